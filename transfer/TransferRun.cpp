@@ -41,6 +41,7 @@ TransferRun::TransferRun(Table& terminals, TSBXPC& control, TransferSettings set
 
 TransferRun::Ended TransferRun::run()
 {
+    results_.clear();
     const auto lock = FolderLock::acquire(settings_.applicationDirectory + QLatin1String(kLockFile), lockWait_);
     if (!lock) {
         dialogs().showMessage(QString::fromUtf8(kFolderBusyMessage));
@@ -116,7 +117,7 @@ void TransferRun::transferOne(TransferTarget& target, TransferFiles& files, Tran
     // nothing of it is confirmed, and its records come again.
     LinkSession session(control_, link, linksite::kTransfer);
     if (!session.linked()) {
-        status.setStatusText(target.rowId, QString::fromUtf8(TransferStatus::kNotLinked));
+        finish(target, status, TransferStatus::kNotLinked, false);
         return;
     }
     status.setStatusText(target.rowId, QString::fromUtf8(TransferStatus::kReading));
@@ -130,7 +131,7 @@ void TransferRun::transferOne(TransferTarget& target, TransferFiles& files, Tran
         if (!control_.ConfirmLogRead(machine, static_cast<qint32>(saved->start),
                                      static_cast<qint32>(saved->count))) {
             session.drop();
-            status.setStatusText(target.rowId, QString::fromUtf8(TransferStatus::kInterrupted));
+            finish(target, status, TransferStatus::kInterrupted, false);
             return;
         }
         files.confirmed(terminal);
@@ -141,7 +142,7 @@ void TransferRun::transferOne(TransferTarget& target, TransferFiles& files, Tran
         // The records of a broken read come again; none of them is kept, and
         // the bar must not suggest that a part was saved.
         session.drop();
-        status.setStatusText(target.rowId, QString::fromUtf8(TransferStatus::kInterrupted));
+        finish(target, status, TransferStatus::kInterrupted, false);
         status.setProgress(target.rowId, 0, target.shownProgress);
         target.shownProgress = 0;
         return;
@@ -161,16 +162,24 @@ void TransferRun::transferOne(TransferTarget& target, TransferFiles& files, Tran
         acknowledged = session.close() || lines.count() == 0;
     if (acknowledged) {
         files.confirmed(terminal);
-        status.setStatusText(target.rowId, QString::fromUtf8(TransferStatus::kCompleted));
+        finish(target, status, TransferStatus::kCompleted, true, lines.count());
         if (lines.count() > 0)
             status.setProgress(target.rowId, 100, 0);
     } else {
-        status.setStatusText(target.rowId, QString::fromUtf8(TransferStatus::kUnconfirmed));
+        finish(target, status, TransferStatus::kUnconfirmed, true, lines.count());
         status.setProgress(target.rowId, 100, target.shownProgress);
         target.shownProgress = 100;
     }
     terminals_.refresh();
     view_.repaint();
+}
+
+void TransferRun::finish(const TransferTarget& target, TransferStatus& status, const char* text,
+                         bool completed, qint64 lines)
+{
+    const QString shown = QString::fromUtf8(text);
+    status.setStatusText(target.rowId, shown);
+    results_.push_back({target.terminalNumber, target.name, shown, lines, completed});
 }
 
 MovementLines TransferRun::readRecords(TransferTarget& target, qint32 machine, TransferStatus& status)

@@ -76,6 +76,17 @@ public:
     // The lock that keeps two runs on one application folder apart.
     static constexpr auto kLockFile = "Aktarim.kilit";
 
+    // How one terminal's turn ended, as its row shows it.
+    struct TerminalResult {
+        qint32 terminalNumber = 0;  // CihazNo
+        QString name;               // CihazAdi
+        QString status;             // the row's status text
+        qint64 lines = 0;           // movement lines saved from its records
+        // The records are in the files: "Aktarım Tamamlandı", or saved and
+        // waiting for the terminal's acknowledgement.
+        bool completed = false;
+    };
+
     enum class Ended {
         Ran,            // every ticked terminal had its turn
         NothingTicked,  // no terminal was ticked
@@ -90,9 +101,15 @@ public:
 
     Ended run();
 
+    // The terminals whose turn came, in order; complete once run() returned.
+    const std::vector<TerminalResult>& results() const { return results_; }
+
 private:
     std::vector<TransferTarget> collectTargets();
     void transferOne(TransferTarget& target, TransferFiles& files, TransferStatus& status);
+    // Shows the end of a terminal's turn on its row and keeps it for results().
+    void finish(const TransferTarget& target, TransferStatus& status, const char* text, bool completed,
+                qint64 lines = 0);
     MovementLines readRecords(TransferTarget& target, qint32 machine, TransferStatus& status);
 
     Table& terminals_;
@@ -101,6 +118,7 @@ private:
     TransferView& view_;
     DateWindow window_;
     std::chrono::milliseconds lockWait_{0};
+    std::vector<TerminalResult> results_;
 };
 
 }  // namespace tavlo

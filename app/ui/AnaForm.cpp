@@ -7,10 +7,10 @@
 #include "admin/ui/CihazForm.h"
 #include "admin/ui/ZamanAyarForm.h"
 
+#include "app/ProgramTransfer.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "diag/ui/MusveddeForm.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FileName.h"
@@ -596,15 +596,10 @@ void TAnaForm::AktarButonClick()
     if (terminalBusy_)
         return;
     const QScopedValueRollback busy(terminalBusy_, true);
-    TransferSettings settings;
-    settings.applicationDirectory = values_.applicationDirectory;
-    settings.movementFilePath = values_.movementFilePath;
-    settings.entryCode = values_.entryCode;
-    settings.exitCode = values_.exitCode;
+    TransferSettings settings = transferSettingsOf(values_);
     settings.allRecords = YedekBox->isChecked();
     settings.fromDate = TarihindenEdit->date();
     settings.toDate = TarihineEdit->date();
-    settings.today = pcClock().now().date();
     WindowTransferView view(*this);
     TransferRun(data_.CihazTable, *CC_, std::move(settings), view).run();
 }
