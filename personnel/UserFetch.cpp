@@ -62,10 +62,11 @@ QString UserFetch::unreadMessage(int count)
 
 void UserFetch::listUsers(const LinkSession& link, Table& buffer)
 {
+    // Closing drops every row at once; the list of the last terminal read
+    // is never kept.
+    buffer.close();
     buffer.open();
     const Table::DisabledControls quiet(buffer);
-    while (buffer.rowCount() > 0)
-        buffer.remove();
 
     TSBXPC& control = link.control();
     const qint32 machine = link.machine();
