@@ -13,8 +13,9 @@ namespace tavlo::emulator {
 //   records.dat       the attendance log
 //   users.tsv         one line per enrolment: user, enrolment, privilege, ...
 //   enrolments/       the data of each enrolment
-// Every change is on disk before the terminal answers, so a terminal that is
-// stopped and started again knows all it had confirmed.
+//   users.journal     the changes of the users since users.tsv was written
+// Every change is written before the terminal answers, so a terminal that is
+// stopped or killed and started again knows all it had confirmed.
 class TerminalState {
 public:
     explicit TerminalState(const QString& folder);

@@ -163,6 +163,10 @@ int main(int argc, char** argv)
             say(QStringLiteral("generated %1 records").arg(n));
         }
 
+        // The changes of the last run, or of the import, are folded into
+        // the snapshot once, before the terminal serves.
+        state.enrolments().compact();
+
         if (!p.isSet("listen") && !p.isSet("serial"))
             return 0;
 

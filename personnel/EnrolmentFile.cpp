@@ -44,12 +44,24 @@ QByteArray EnrolmentFile::encode(const EnrolmentData& data)
 
 void EnrolmentFile::decode(const QByteArray& content, EnrolmentData& data)
 {
-    const QByteArrayList lines = textfile::splitLines(content);
+    // The lines are taken where they lie, without a copy of each: a send
+    // reads thousands of files.
     data.resize(kEnrolmentSize);
+    const qsizetype size = content.size();
+    qsizetype start = 0;
     for (qsizetype k = 0; k < kEnrolmentSize; ++k) {
+        if (start >= size) {
+            data[k] = 0;
+            continue;
+        }
+        qsizetype end = start;
+        while (end < size && content.at(end) != '\r' && content.at(end) != '\n')
+            ++end;
         bool ok = false;
-        const qint32 value = k < lines.size() ? lines.at(k).toInt(&ok, 10) : 0;
+        const qint32 value = QByteArrayView(content.constData() + start, end - start).toInt(&ok, 10);
         data[k] = ok ? value : 0;
+        // CR LF, a lone CR or a lone LF ends the line.
+        start = end + (end + 1 < size && content.at(end) == '\r' && content.at(end + 1) == '\n' ? 2 : 1);
     }
 }
 
