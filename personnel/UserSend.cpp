@@ -2,6 +2,7 @@
 
 #include "personnel/CopyProgress.h"
 #include "personnel/EnrolmentFile.h"
+#include "personnel/EnrolmentIndex.h"
 #include "platform/Dialogs.h"
 #include "store/DataModul.h"
 #include "store/ProgramContext.h"
@@ -46,6 +47,9 @@ UserSend::Result UserSend::run(TSBXPC& control, ProgramContext& context, CopyPro
         total += ticked(personnel, row, tick) ? 1 : 0;
 
     const qint32 machine = link.machine();
+    // The files as they are when the send starts; nothing else writes them
+    // meanwhile.
+    const EnrolmentIndex files(context);
     EnrolmentData data(kEnrolmentSize, 0);
     {
         const KeypadLock locked(link);
@@ -58,11 +62,8 @@ UserSend::Result UserSend::run(TSBXPC& control, ProgramContext& context, CopyPro
             const qint32 user = personnel.value(row, number).toInt();
             const qint32 privilege = personnel.value(row, privilegeField).toInt();
             const qint32 password = personnel.value(row, passwordField).toInt();
-            for (qint32 finger = kFirstFinger; finger <= kLastFinger; ++finger) {
-                const EnrolmentFile file(context, user, finger);
-                if (!file.exists())
-                    continue;
-                file.read(data);
+            for (qint32 finger : files.numbersOf(user, kFirstFinger, kLastFinger)) {
+                EnrolmentFile(context, user, finger).read(data);
                 if (control.WriteEnrolment(machine, user, machine, finger, privilege, data, password))
                     ++result.written;
                 else
