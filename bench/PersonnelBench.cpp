@@ -14,6 +14,7 @@
 #include "emulator/TerminalState.h"
 #include "personnel/CopyProgress.h"
 #include "personnel/EnrolmentFile.h"
+#include "personnel/EnrolmentIndex.h"
 #include "personnel/UserFetch.h"
 #include "personnel/UserSend.h"
 #include "platform/Dialogs.h"
@@ -400,14 +401,12 @@ double fileWorkAlone(const ProgramContext& context)
     int found = 0;
     QElapsedTimer timer;
     timer.start();
+    const EnrolmentIndex files(context);
     for (int row = 0; row < personnel.rowCount(); ++row) {
         const qint32 user = personnel.value(row, number).toInt();
-        for (qint32 finger = 0; finger <= 9; ++finger) {
-            const EnrolmentFile file(context, user, finger);
-            if (file.exists()) {
-                file.read(data);
-                ++found;
-            }
+        for (qint32 finger : files.numbersOf(user, 0, 9)) {
+            EnrolmentFile(context, user, finger).read(data);
+            ++found;
         }
     }
     const double seconds = secondsOf(timer);
@@ -496,8 +495,13 @@ double writeFloor(const QString& parent, const std::vector<Enrolment>& all)
     ::sync();
     QElapsedTimer timer;
     timer.start();
-    for (const auto& [path, bytes] : files)
-        textfile::writeAtomically(path, bytes);
+    textfile::AtomicBatch batch;
+    for (const auto& [path, bytes] : files) {
+        batch.add(path, bytes);
+        if (batch.pending() >= UserFetch::kFilesPerSync)
+            batch.commit();
+    }
+    batch.commit();
     return secondsOf(timer);
 }
 

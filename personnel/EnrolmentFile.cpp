@@ -26,6 +26,12 @@ void EnrolmentFile::write(const EnrolmentData& data) const
     textfile::writeAtomically(path_, encode(data));
 }
 
+void EnrolmentFile::write(const EnrolmentData& data, textfile::AtomicBatch& batch) const
+{
+    QDir().mkpath(QFileInfo(path_).path());
+    batch.add(path_, encode(data));
+}
+
 void EnrolmentFile::read(EnrolmentData& data) const
 {
     decode(textfile::readAll(path_), data);

@@ -8,6 +8,9 @@
 namespace tavlo {
 
 class ProgramContext;
+namespace textfile {
+class AtomicBatch;
+}
 
 // The file in which the PC keeps one enrolment of one user, copied from a
 // terminal: "Data/Parmak-<personnel number>-<enrolment number>.Piz" in the
@@ -27,6 +30,9 @@ public:
     // short array are written as 0. A file that cannot be written raises an
     // Error naming it.
     void write(const EnrolmentData& data) const;
+    // The same as part of a batch: the file takes its new content when the
+    // batch is committed, with the other files of the batch.
+    void write(const EnrolmentData& data, textfile::AtomicBatch& batch) const;
     // Overwrites all 354 elements of `data` from the file by the reading
     // rule of decode(). A file that cannot be read raises an Error naming it.
     void read(EnrolmentData& data) const;

@@ -3,6 +3,7 @@
 #include "personnel/CopyProgress.h"
 #include "personnel/EnrolmentFile.h"
 #include "personnel/PersonnelRegister.h"
+#include "platform/TextFile.h"
 #include "store/DataModul.h"
 #include "store/ProgramContext.h"
 #include "terminal/LinkSession.h"
@@ -11,12 +12,11 @@
 #include <unordered_map>
 
 namespace tavlo {
-namespace {
 
 // The first PersonelTable row of every personnel number, made once per copy
 // and kept up to date as rows are appended, so that finding a user's row
 // does not walk the table.
-class FirstRowIndex {
+class UserFetch::FirstRowIndex {
 public:
     explicit FirstRowIndex(const Table& personnel)
     {
@@ -40,6 +40,8 @@ public:
 private:
     std::unordered_map<qint32, int> rows_;
 };
+
+namespace {
 
 int tickedRows(const Table& buffer)
 {
@@ -101,52 +103,71 @@ UserFetch::Result UserFetch::copyTicked(ProgramContext& context, const LinkSessi
     const Table::DisabledControls quietBuffer(buffer);
     const Table::DisabledControls quietPersonnel(personnel);
 
-    TSBXPC& control = link.control();
-    const qint32 machine = link.machine();
     const int total = tickedRows(buffer);
     FirstRowIndex rowOf(personnel);
     EnrolmentData data(kEnrolmentSize, 0);
+    textfile::AtomicBatch files;
     Result result;
     int done = 0;
     {
         const KeypadLock locked(link);
-        for (buffer.first(); !buffer.eof(); buffer.next()) {
-            if (buffer.isNull(Tampon::Secim.text()) || buffer.get(Tampon::Secim) != 1)
-                continue;
-            const qint32 user = buffer.get(Tampon::PersonelNo);
-            const qint32 enrolment = buffer.get(Tampon::BackupInt);
-            qint32 privilege = 0;
-            qint32 password = 0;
-            // A failed read leaves the array as the last enrolment left it:
-            // writing it would give this user someone else's finger.
-            if (control.ReadEnrolment(machine, user, machine, enrolment, privilege, data, password)) {
-                const int row = rowOf.find(user);
-                if (row >= 0) {
-                    personnel.moveTo(row);
-                    personnel.edit();
-                } else {
-                    personnel.append();
-                    rowOf.add(user, personnel.currentRow());
-                }
-                personnel.set(Personel::PersonelNo, user);
-                personnel.set(Personel::KartNo, buffer.get(Tampon::KartNo));
-                personnel.set(Personel::Yetki, privilege);
-                personnel.set(Personel::IzinDurum, buffer.get(Tampon::IzinDurum));
-                personnel.set(Personel::Sifre, password);
-                personnel.set(Personel::Secim, 1);
-                personnel.post();
-                EnrolmentFile(context, user, enrolment).write(data);
-                ++result.copied;
-            } else {
-                ++result.unread;
+        try {
+            for (buffer.first(); !buffer.eof(); buffer.next()) {
+                if (buffer.isNull(Tampon::Secim.text()) || buffer.get(Tampon::Secim) != 1)
+                    continue;
+                if (copyRow(context, link, rowOf, data, files))
+                    ++result.copied;
+                else
+                    ++result.unread;
+                if (files.pending() >= kFilesPerSync)
+                    files.commit();
+                if (progress)
+                    progress->advance(++done, total);
             }
-            if (progress)
-                progress->advance(++done, total);
+            files.commit();
+        } catch (...) {
+            // The rows before the one that failed keep their files.
+            files.commit();
+            throw;
         }
         PersonnelRegister(context).save();
     }
     buffer.first();
     return result;
+}
+
+bool UserFetch::copyRow(ProgramContext& context, const LinkSession& link, FirstRowIndex& rowOf,
+                        EnrolmentData& data, textfile::AtomicBatch& files)
+{
+    const Table& buffer = context.data.PersonelTampon;
+    Table& personnel = context.data.PersonelTable;
+    const qint32 machine = link.machine();
+    const qint32 user = buffer.get(Tampon::PersonelNo);
+    const qint32 enrolment = buffer.get(Tampon::BackupInt);
+    qint32 privilege = 0;
+    qint32 password = 0;
+    // A failed read leaves the array as the last enrolment left it: writing
+    // it would give this user someone else's finger.
+    if (!link.control().ReadEnrolment(machine, user, machine, enrolment, privilege, data, password))
+        return false;
+
+    const int row = rowOf.find(user);
+    if (row >= 0) {
+        personnel.moveTo(row);
+        personnel.edit();
+    } else {
+        personnel.append();
+        rowOf.add(user, personnel.currentRow());
+    }
+    personnel.set(Personel::PersonelNo, user);
+    personnel.set(Personel::KartNo, buffer.get(Tampon::KartNo));
+    personnel.set(Personel::Yetki, privilege);
+    personnel.set(Personel::IzinDurum, buffer.get(Tampon::IzinDurum));
+    personnel.set(Personel::Sifre, password);
+    personnel.set(Personel::Secim, 1);
+    personnel.post();
+    EnrolmentFile(context, user, enrolment).write(data, files);
+    return true;
 }
 
 }  // namespace tavlo

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "terminal/EnrolmentData.h"
+
 #include <QString>
 
 namespace tavlo {
 
+namespace textfile {
+class AtomicBatch;
+}
 class CopyProgress;
 class LinkSession;
 class ProgramContext;
@@ -26,6 +31,10 @@ public:
         int unread = 0;   // enrolments the terminal did not hand over
     };
 
+    // The enrolment files written between two syncs of the disk: a sync per
+    // file would cost a copy of thousands of enrolments most of its time.
+    static constexpr int kFilesPerSync = 500;
+
     // Shown after a copy in which the terminal did not hand over `count`
     // enrolments: "<count> parmak izi cihazdan okunamadı!".
     static QString unreadMessage(int count);
@@ -45,11 +54,20 @@ public:
     // row changes. Finding the row to update costs the same whatever the
     // size of PersonelTable.
     //
-    // A file that cannot be written, or any other error, raises: the keypad
-    // is switched on again first, rows copied before stay in PersonelTable
+    // Enrolment files are written kFilesPerSync at a time, each whole or
+    // not at all (textfile::AtomicBatch). A file that cannot be written, or
+    // any other error, raises: the files of the rows before are written and
+    // the keypad switched on again first, those rows stay in PersonelTable
     // in memory, and "Data/Personel.PDT" is not saved.
     static Result copyTicked(ProgramContext& context, const LinkSession& link,
                              CopyProgress* progress = nullptr);
+
+private:
+    class FirstRowIndex;
+    // Copies the buffer's current row; false when the terminal did not hand
+    // its enrolment over.
+    static bool copyRow(ProgramContext& context, const LinkSession& link, FirstRowIndex& rowOf,
+                        EnrolmentData& data, textfile::AtomicBatch& files);
 };
 
 }  // namespace tavlo

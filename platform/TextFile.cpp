@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,6 +99,93 @@ void writeAtomically(const QString& path, const QByteArray& content)
     if (!file.commit())
         throw cannotCreate(path, file.errorString());
     // An uncommitted QSaveFile removes its temporary file when it goes.
+}
+
+AtomicBatch::~AtomicBatch()
+{
+    for (const Pending& file : files_)
+        ::unlink(file.temporary.constData());
+}
+
+void AtomicBatch::add(const QString& path, QByteArrayView content)
+{
+    static std::atomic<unsigned> counter{0};
+    const QByteArray name = QFile::encodeName(path);
+    // A folder in the file's place would refuse only the rename, at the
+    // commit; it is named here, with the file it stands for.
+    struct stat status{};
+    if (::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw cannotCreate(path, qt_error_string(EISDIR));
+    QByteArray temporary;
+    int handle = -1;
+    // A name left by a program that died keeps its file; the next is taken.
+    for (int attempt = 0; handle < 0 && attempt < 100; ++attempt) {
+        temporary = name + ".tmp-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
+        handle = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (handle < 0 && errno != EEXIST)
+            break;
+    }
+    if (handle < 0) {
+        // As writeAtomically does where no temporary file can be made.
+        writeInPlace(path, content.toByteArray());
+        return;
+    }
+    const HandleCloser closer(handle);
+    if (const int error = writeAll(handle, content)) {
+        ::unlink(temporary.constData());
+        throw cannotCreate(path, qt_error_string(error));
+    }
+    files_.push_back({temporary, name});
+}
+
+namespace {
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : path.left(slash + 1);
+}
+
+}  // namespace
+
+void AtomicBatch::commit()
+{
+    if (files_.empty())
+        return;
+    // One sync of the file system holds every temporary file: their bytes
+    // are on the disk before any of them takes an old file's place.
+    {
+        const int folder = ::open(folderOf(files_.front().path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            throw cannotCreate(QFile::decodeName(files_.front().path), qt_error_string(errno));
+        const HandleCloser closer(folder);
+        if (::syncfs(folder) != 0)
+            throw cannotCreate(QFile::decodeName(files_.front().path), qt_error_string(errno));
+    }
+    std::vector<QByteArray> folders;
+    std::size_t renamed = 0;
+    for (; renamed < files_.size(); ++renamed) {
+        const Pending& file = files_[renamed];
+        if (::rename(file.temporary.constData(), file.path.constData()) != 0)
+            break;
+        const QByteArray folder = folderOf(file.path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    const int renameError = errno;
+    const bool failed = renamed < files_.size();
+    const QByteArray failedPath = failed ? files_[renamed].path : QByteArray();
+    files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(renamed));
+    // The renames themselves reach the disk with their folders.
+    for (const QByteArray& folder : folders) {
+        const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (handle >= 0) {
+            ::fsync(handle);
+            ::close(handle);
+        }
+    }
+    if (failed)
+        throw cannotCreate(QFile::decodeName(failedPath), qt_error_string(renameError));
 }
 
 int writeAll(int handle, QByteArrayView bytes)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace tavlo::textfile {
 
 // The whole content of a file. A file that cannot be opened raises
@@ -22,6 +24,36 @@ QByteArray readAll(const QString& path);
 // system's reason, and leaves the old file whole; only a crash in the middle
 // of a write in place can leave it torn.
 void writeAtomically(const QString& path, const QByteArray& content);
+
+// Replaces many files so that none is ever left torn, with one sync of the
+// disk for all of them instead of one per file. add() writes a file's new
+// content to a temporary file beside it at once; commit() puts every
+// temporary file on the disk together, then renames each over its old file,
+// in the order they were added, and syncs their folders. Until a commit the
+// old files stay as they were, also after a crash, which leaves at most
+// temporary files ("<name>.tmp-…") that nothing reads. Temporary files not
+// committed are removed when the batch goes. A folder that takes no new
+// file gets the file written in place at once, as writeAtomically does.
+// Failures raise Error("Cannot create file \"<path>\". <reason>").
+class AtomicBatch {
+public:
+    AtomicBatch() = default;
+    ~AtomicBatch();
+    AtomicBatch(const AtomicBatch&) = delete;
+    AtomicBatch& operator=(const AtomicBatch&) = delete;
+
+    void add(const QString& path, QByteArrayView content);
+    void commit();
+    // Files added and not yet committed.
+    qsizetype pending() const { return static_cast<qsizetype>(files_.size()); }
+
+private:
+    struct Pending {
+        QByteArray temporary;
+        QByteArray path;
+    };
+    std::vector<Pending> files_;
+};
 
 // Writes all of the bytes to an open file handle at its current position,
 // without a buffer in between. Gives 0 when everything was written, else the

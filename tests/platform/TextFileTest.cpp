@@ -167,6 +167,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteOnAFullDisk,
                                          FullDiskCase{"InPlace", true}),
                          tavlo::test::CaseName{});
 
+// Until the commit every old file stays as it was and only temporary files
+// lie beside them; the commit puts each new content in place, in order.
+TEST(AtomicBatch, ReplacesTheFilesAtTheCommitAndLeavesNoTemporaryFile)
+{
+    test::TempFolder folder;
+    folder.write("a.txt", "old a");
+    {
+        textfile::AtomicBatch batch;
+        batch.add(folder.file("a.txt"), "new a");
+        batch.add(folder.file("b.txt"), "first b");
+        batch.add(folder.file("b.txt"), "second b");
+        EXPECT_EQ(batch.pending(), 3);
+        EXPECT_EQ(folder.read("a.txt"), "old a");
+        EXPECT_FALSE(folder.exists("b.txt"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 4);
+
+        batch.commit();
+
+        EXPECT_EQ(batch.pending(), 0);
+        EXPECT_EQ(folder.read("a.txt"), "new a");
+        EXPECT_EQ(folder.read("b.txt"), "second b");
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "b.txt"}));
+}
+
+TEST(AtomicBatch, WithoutACommitChangesNothing)
+{
+    test::TempFolder folder;
+    folder.write("a.txt", "old a");
+    {
+        textfile::AtomicBatch batch;
+        batch.add(folder.file("a.txt"), "new a");
+        batch.add(folder.file("b.txt"), "new b");
+    }
+    EXPECT_EQ(folder.read("a.txt"), "old a");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+}
+
+// A write that fails names its file at once and leaves the old one whole;
+// what was added before it can still be committed.
+TEST(AtomicBatch, AFailedAddRaisesAndKeepsTheOthers)
+{
+    test::TempFolder folder;
+    folder.write("big.txt", "old");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.txt"));
+    textfile::AtomicBatch batch;
+    batch.add(folder.file("a.txt"), "new a");
+    {
+        const test::FileSizeLimit full(4096);
+        EXPECT_THROW(batch.add(folder.file("big.txt"), QByteArray(70000, 'n')), Error);
+    }
+    try {
+        batch.add(folder.file("folder.txt"), "x");
+        ADD_FAILURE() << "no error raised";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + folder.file("folder.txt") + "\"."));
+    }
+    batch.commit();
+    EXPECT_EQ(folder.read("a.txt"), "new a");
+    EXPECT_EQ(folder.read("big.txt"), "old");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "big.txt"}));
+}
+
+TEST(AtomicBatch, InAFolderThatRefusesNewFilesWritesInPlace)
+{
+    test::TempFolder folder;
+    folder.write("f.txt", "old");
+    makeWritableByAll(folder.file("f.txt"));
+    {
+        test::ReadOnlyFolder readOnly(folder.path());
+        textfile::AtomicBatch batch;
+        batch.add(folder.file("f.txt"), "new content");
+        EXPECT_EQ(batch.pending(), 0);
+    }
+    EXPECT_EQ(folder.read("f.txt"), "new content");
+}
+
 TEST(TextFile, ReadingAMissingFileNamesIt)
 {
     test::TempFolder folder;
