@@ -1,8 +1,8 @@
 #include "sdk/protocol/MessageCodec.h"
 
+#include "sdk/protocol/LogRecordBytes.h"
 #include "sdk/protocol/WireReader.h"
 #include "sdk/protocol/WireWriter.h"
-
 
 namespace tavlo::protocol {
 
@@ -228,14 +228,9 @@ std::vector<std::uint8_t> encodeReply(Op op, const Reply& reply)
         [&](const BeginLogReadReply& m) { w.u32(m.first); w.u32(m.count); },
         [&](const LogBatchReply& m) {
             const std::size_t n = m.records.size() <= kMaxLogBatch ? m.records.size() : 0;
+            w.reserve(3 + n * kLogRecordBytes);
             w.u16(static_cast<std::uint16_t>(n));
-            for (std::size_t i = 0; i < n; ++i) {
-                const LogRecord& rec = m.records[i];
-                w.i32(rec.user);
-                w.i32(rec.verify);
-                w.i32(rec.mode);
-                put(w, rec.time);
-            }
+            storeLogRecords(m.records.data(), n, w.extend(n * kLogRecordBytes));
         },
         [&](const StatusReply& m) { w.i32(m.value); },
         [&](const BeginUserReadReply& m) { w.u32(m.count); },
@@ -283,14 +278,11 @@ std::optional<Reply> decodeReply(Op op, std::span<const std::uint8_t> payload)
         },
         [&](BeginLogReadReply& m) { m.first = r.u32(); m.count = r.u32(); },
         [&](LogBatchReply& m) {
-            const std::size_t n = getCount(r, kMaxLogBatch, 36);
+            const std::size_t n = getCount(r, kMaxLogBatch, kLogRecordBytes);
             m.records.resize(n);
-            for (LogRecord& rec : m.records) {
-                rec.user = r.i32();
-                rec.verify = r.i32();
-                rec.mode = r.i32();
-                rec.time = getTime(r);
-            }
+            const auto bytes = r.raw(n * kLogRecordBytes);
+            if (!bytes.empty())
+                loadLogRecords(bytes.data(), n, m.records.data());
         },
         [&](StatusReply& m) { m.value = r.i32(); },
         [&](BeginUserReadReply& m) { m.count = r.u32(); },
@@ -311,6 +303,23 @@ std::optional<Reply> decodeReply(Op op, std::span<const std::uint8_t> payload)
     if (!r.complete())
         return std::nullopt;
     return reply;
+}
+
+std::optional<LogBatchAnswer> viewLogBatchReply(std::span<const std::uint8_t> payload)
+{
+    WireReader r(payload);
+    LogBatchAnswer answer;
+    const std::uint8_t status = r.u8();
+    if (status > kLastStatus)
+        return std::nullopt;
+    answer.status = static_cast<Status>(status);
+    if (answer.status == Status::Ok) {
+        const std::size_t n = getCount(r, kMaxLogBatch, kLogRecordBytes);
+        answer.records = LogBatchView(r.raw(n * kLogRecordBytes));
+    }
+    if (!r.complete())
+        return std::nullopt;
+    return answer;
 }
 
 Frame requestFrame(const Request& request, std::uint16_t sequence)
