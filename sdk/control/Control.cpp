@@ -57,6 +57,14 @@ public:
         }
         return true;
     }
+    // An integer, then references to integers for the rest.
+    bool integerAndReferences() const
+    {
+        bool good = args_[0].tag == SBXPC_I4;
+        for (int32_t i = 1; i < count_; ++i)
+            good &= args_[i].tag == SBXPC_I4_REF && args_[i].v.i4_ref != nullptr;
+        return good;
+    }
     int32_t i4(int i) const { return args_[i].v.i4; }
     int32_t& ref(int i) const { return *args_[i].v.i4_ref; }
     int32_t* enrolment(int i) const { return args_[i].v.enrolment; }
@@ -140,15 +148,21 @@ int32_t invokeMethod(Control& c, int32_t dispid, const Arguments& a, sbxpc_arg* 
         });
     case SBXPC_BEGIN_LOG_READ:
         return with(1, {I4}, [&] { return sbx_begin_log_read(l, a.i4(0), c.readMark ? 1 : 0); });
-    case SBXPC_NEXT_LOG_RECORD:
-        return with(11, {I4, REF, REF, REF, REF, REF, REF, REF, REF, REF, REF}, [&] {
-            int32_t values[10] = {};
-            if (!sbx_next_log_record(l, a.i4(0), values))
-                return 0;
+    case SBXPC_NEXT_LOG_RECORD: {
+        // A log read makes this call once per record: the check is the same,
+        // without the general path's detours.
+        if (!a.count(11))
+            return SBXPC_E_PARAMCOUNT;
+        if (!a.integerAndReferences())
+            return SBXPC_E_TYPE;
+        int32_t values[10];
+        const bool got = sbx_next_log_record(l, a.i4(0), values) != 0;
+        if (got)
             for (int i = 0; i < 10; ++i)
                 a.ref(i + 1) = values[i];
-            return 1;
-        });
+        answer(result, got);
+        return SBXPC_OK;
+    }
     case SBXPC_GET_STATUS_VALUE:
         return with(3, {I4, I4, REF}, [&] { return sbx_get_status(l, a.i4(0), a.i4(1), &a.ref(2)); });
     case SBXPC_SET_DEVICE_ENABLED:

@@ -56,6 +56,32 @@ TEST(Crc32, AgreesWithTheBitwiseDefinitionForEveryLengthAndSplit)
     }
 }
 
+// Inputs of 64 bytes and more take the folding path where the processor
+// has it; every length and alignment around its blocks of 16 and 64 bytes,
+// and a whole full log batch, must agree with the definition.
+TEST(Crc32, AgreesWithTheBitwiseDefinitionOverLongInputs)
+{
+    Bytes bytes;
+    std::uint32_t seed = 777;
+    for (int i = 0; i < 36'100; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes.push_back(static_cast<std::uint8_t>(seed >> 16));
+    }
+    for (std::size_t length = 60; length <= 300; ++length) {
+        for (std::size_t offset : {0u, 1u, 7u}) {
+            const Bytes piece(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+            ASSERT_EQ(crc32(piece), bitwiseCrc32(piece)) << "length " << length << " offset " << offset;
+            const std::size_t split = length / 2 + 1;
+            ASSERT_EQ(crc32(std::span(piece).subspan(split), crc32(std::span(piece).first(split))),
+                      bitwiseCrc32(piece))
+                << "length " << length << " split " << split;
+        }
+    }
+    const Bytes batch(bytes.begin(), bytes.begin() + 10 + 3 + 36'000);
+    EXPECT_EQ(crc32(batch), bitwiseCrc32(batch));
+}
+
 TEST(FrameReader, ReadsAFrameFedByteByByte)
 {
     const Bytes bytes = frameBytes(7, 0xBEEF, {1, 2, 3});
