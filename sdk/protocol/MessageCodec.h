@@ -34,5 +34,8 @@ std::optional<LogBatchAnswer> viewLogBatchReply(std::span<const std::uint8_t> pa
 // Whole frames, for senders.
 Frame requestFrame(const Request& request, std::uint16_t sequence);
 Frame replyFrame(Op op, const Reply& reply, std::uint16_t sequence);
+// The bytes of the reply's whole frame, as encodeFrame(replyFrame(...)) makes
+// them, with the payload written in place rather than copied.
+std::vector<std::uint8_t> encodeReplyFrame(Op op, const Reply& reply, std::uint16_t sequence);
 
 }  // namespace tavlo::protocol
