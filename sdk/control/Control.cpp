@@ -57,12 +57,13 @@ public:
         }
         return true;
     }
-    // An integer, then references to integers for the rest.
+    // An integer, then N - 1 references to integers; the count is checked.
+    template <int32_t N>
     bool integerAndReferences() const
     {
         bool good = args_[0].tag == SBXPC_I4;
-        for (int32_t i = 1; i < count_; ++i)
-            good &= args_[i].tag == SBXPC_I4_REF && args_[i].v.i4_ref != nullptr;
+        for (int32_t i = 1; i < N; ++i)
+            good &= (args_[i].tag == SBXPC_I4_REF) & (args_[i].v.i4_ref != nullptr);
         return good;
     }
     int32_t i4(int i) const { return args_[i].v.i4; }
@@ -153,7 +154,7 @@ int32_t invokeMethod(Control& c, int32_t dispid, const Arguments& a, sbxpc_arg* 
         // without the general path's detours.
         if (!a.count(11))
             return SBXPC_E_PARAMCOUNT;
-        if (!a.integerAndReferences())
+        if (!a.integerAndReferences<11>())
             return SBXPC_E_TYPE;
         int32_t values[10];
         const bool got = sbx_next_log_record(l, a.i4(0), values) != 0;
