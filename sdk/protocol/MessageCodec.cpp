@@ -247,7 +247,10 @@ void writeReply(WireWriter& w, Op op, const Reply& reply)
             const std::size_t n = m.records.size() <= kMaxLogBatch ? m.records.size() : 0;
             w.reserve(3 + n * kLogRecordBytes);
             w.u16(static_cast<std::uint16_t>(n));
-            storeLogRecords(m.records.data(), n, w.extend(n * kLogRecordBytes));
+            if constexpr (detail::kRecordIsWireForm)
+                w.raw(std::span(reinterpret_cast<const std::uint8_t*>(m.records.data()), n * kLogRecordBytes));
+            else
+                storeLogRecords(m.records.data(), n, w.extend(n * kLogRecordBytes));
         },
         [&](const StatusReply& m) { w.i32(m.value); },
         [&](const BeginUserReadReply& m) { w.u32(m.count); },
