@@ -84,6 +84,7 @@ TEST_P(LinkBreaksWithABatchInFlight, ConfirmsNothingAndLosesNothing)
     EXPECT_EQ(terminal.state().confirmed(), 0u);
 
     terminal.emulator->restart({});
+    terminal.driver.setTimeouts(1000, 10000);
     ASSERT_TRUE(terminal.open(cc, c.transport));
     ASSERT_TRUE(cc.BeginLogRead(1));
     EXPECT_EQ(readUsers(cc, total + 1), range(1, total));
