@@ -173,10 +173,16 @@ bool TSBXPC::NextLogRecord(qint32 machine, qint32& terminalMachine, qint32& user
                            qint32& minute, qint32& second)
 {
     recordArgs_[0].v.i4 = machine;
-    qint32* const refs[] = {&terminalMachine, &user, &verifyKind, &mode, &year, &month, &day, &hour,
-                            &minute, &second};
-    for (std::size_t i = 0; i < std::size(refs); ++i)
-        recordArgs_[i + 1].v.i4_ref = refs[i];
+    recordArgs_[1].v.i4_ref = &terminalMachine;
+    recordArgs_[2].v.i4_ref = &user;
+    recordArgs_[3].v.i4_ref = &verifyKind;
+    recordArgs_[4].v.i4_ref = &mode;
+    recordArgs_[5].v.i4_ref = &year;
+    recordArgs_[6].v.i4_ref = &month;
+    recordArgs_[7].v.i4_ref = &day;
+    recordArgs_[8].v.i4_ref = &hour;
+    recordArgs_[9].v.i4_ref = &minute;
+    recordArgs_[10].v.i4_ref = &second;
     return truth(invoke(SBXPC_NEXT_LOG_RECORD, SBXPC_METHOD, recordArgs_.data(),
                         static_cast<int32_t>(recordArgs_.size()), __func__));
 }

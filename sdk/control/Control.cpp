@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <strings.h>
 
 namespace {
@@ -58,13 +59,21 @@ public:
         return true;
     }
     // An integer, then N - 1 references to integers; the count is checked.
-    template <int32_t N>
+    template <std::size_t N>
     bool integerAndReferences() const
     {
-        bool good = args_[0].tag == SBXPC_I4;
-        for (int32_t i = 1; i < N; ++i)
-            good &= (args_[i].tag == SBXPC_I4_REF) & (args_[i].v.i4_ref != nullptr);
-        return good;
+        return [this]<std::size_t... I>(std::index_sequence<I...>) {
+            return ((args_[0].tag == SBXPC_I4)
+                    & ... & ((args_[I + 1].tag == SBXPC_I4_REF) & (args_[I + 1].v.i4_ref != nullptr)));
+        }(std::make_index_sequence<N - 1>{});
+    }
+    // Writes values to the N references after the first argument.
+    template <std::size_t N>
+    void setReferences(const int32_t* values) const
+    {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((*args_[I + 1].v.i4_ref = values[I]), ...);
+        }(std::make_index_sequence<N>{});
     }
     int32_t i4(int i) const { return args_[i].v.i4; }
     int32_t& ref(int i) const { return *args_[i].v.i4_ref; }
@@ -159,8 +168,7 @@ int32_t invokeMethod(Control& c, int32_t dispid, const Arguments& a, sbxpc_arg* 
         int32_t values[10];
         const bool got = sbx_next_log_record(l, a.i4(0), values) != 0;
         if (got)
-            for (int i = 0; i < 10; ++i)
-                a.ref(i + 1) = values[i];
+            a.setReferences<10>(values);
         answer(result, got);
         return SBXPC_OK;
     }
