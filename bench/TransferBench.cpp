@@ -2,11 +2,13 @@
 // loopback TCP into a movement file that already holds many lines, timed
 // beside the plain moves of the same bytes. See docs/PERFORMANCE.md.
 //
-//   transfer-bench [--records N] [--lines M] [--repeat R] [--folder DIR]
+//   transfer-bench [--records N] [--lines M] [--repeat R] [--folder DIR] [--slow-records S]
 //
 // N new records on the terminal (800000), M lines in the movement file
 // before the run (5000000), each figure the median of R runs (3); the files
-// go to a temporary folder in DIR (the system's temporary folder).
+// go to a temporary folder in DIR (the system's temporary folder). Then a
+// run of S records (50000) from a slow terminal, one that waits 2 ms before
+// each answer, beside the least those waits allow.
 
 #include "bench/Floor.h"
 #include "bench/PeakMemory.h"
@@ -51,6 +53,9 @@ struct Options {
     qint64 lines = 5'000'000;
     int repeat = 3;
     QString folder = QDir::tempPath();
+    // The slow terminal: this many records, each answer this late.
+    quint32 slowRecords = 50'000;
+    int slowMs = 2;
 };
 
 struct Outcome {
@@ -100,8 +105,10 @@ Options parse(int argc, char** argv)
             ok = (o.repeat = value.toInt(&ok)) > 0;
         else if (arg == "--folder")
             ok = !(o.folder = QString::fromLocal8Bit(value)).isEmpty();
+        else if (arg == "--slow-records")
+            o.slowRecords = value.toUInt(&ok);
         if (!ok)
-            fail("usage: transfer-bench [--records N] [--lines M] [--repeat R] [--folder DIR]");
+            fail("usage: transfer-bench [--records N] [--lines M] [--repeat R] [--folder DIR] [--slow-records S]");
     }
     return o;
 }
@@ -208,6 +215,34 @@ double buildLines(quint32 records)
     return seconds;
 }
 
+// The terminal table's one row: the emulated terminal on `port`.
+void addTerminalRow(Table& t, quint16 port)
+{
+    t.open();
+    t.append();
+    t.setInteger("CihazNo", 1);
+    t.setString("CihazAdi", "Bench");
+    t.setInteger("MakineNo", 1);
+    t.setInteger("BaglantiTipi", 1);
+    t.setString("IPAdres", "127.0.0.1");
+    t.setString("Parola", "0");
+    t.setInteger("Port", port);
+    t.setInteger("Isaret", 1);
+    t.setInteger("GCTip", 0);
+    t.post();
+}
+
+TransferSettings runSettings(const QString& folder, const QString& movement, const QDate& today)
+{
+    TransferSettings settings;
+    settings.applicationDirectory = folder + '/';
+    settings.movementFilePath = movement;
+    settings.entryCode = "1";
+    settings.exitCode = "0";
+    settings.today = today;
+    return settings;
+}
+
 Outcome measure(const Options& options, qint64 existingLines)
 {
     QTemporaryDir app(options.folder + "/transfer-bench-XXXXXX");
@@ -229,25 +264,8 @@ Outcome measure(const Options& options, qint64 existingLines)
 
     TDataModul data;
     Table& t = data.CihazTable;
-    t.open();
-    t.append();
-    t.setInteger("CihazNo", 1);
-    t.setString("CihazAdi", "Bench");
-    t.setInteger("MakineNo", 1);
-    t.setInteger("BaglantiTipi", 1);
-    t.setString("IPAdres", "127.0.0.1");
-    t.setString("Parola", "0");
-    t.setInteger("Port", terminal.port());
-    t.setInteger("Isaret", 1);
-    t.setInteger("GCTip", 0);
-    t.post();
-
-    TransferSettings settings;
-    settings.applicationDirectory = app.path() + '/';
-    settings.movementFilePath = movement;
-    settings.entryCode = "1";
-    settings.exitCode = "0";
-    settings.today = today;
+    addTerminalRow(t, terminal.port());
+    const TransferSettings settings = runSettings(app.path(), movement, today);
     QuietView view;
 
     Outcome o;
@@ -303,6 +321,78 @@ Outcome measure(const Options& options, qint64 existingLines)
     return o;
 }
 
+struct SlowOutcome {
+    qint64 answers = 0;
+    double leastSeconds = 0;  // answers times the delay
+    double runSeconds = 0;    // median
+    QString status;
+    qint64 linesWritten = 0;
+};
+
+// A whole run from a terminal that waits before every answer. The run's
+// answers: the link's Hello, the count of new records, the start of the
+// read, one per batch of 1000 records and the empty one that ends the read,
+// and the end of the link. Each comes no earlier than the delay after its
+// request, and the driver asks for a batch only once the one before it has
+// come, so the answers follow one another: their number times the delay is
+// the least the run can take.
+SlowOutcome measureSlow(const Options& options)
+{
+    QTemporaryDir app(options.folder + "/transfer-bench-slow-XXXXXX");
+    QTemporaryDir terminalState(options.folder + "/transfer-bench-slow-terminal-XXXXXX");
+    if (!app.isValid() || !terminalState.isValid())
+        fail("cannot make a folder in " + options.folder);
+    const QString movement = app.filePath("Hareketler.txt");
+    const QDate today(2024, 3, 5);
+    const QString backup = app.filePath("Backup/2024-03-05.txt");
+    writeExistingFile(movement, 0);
+    const QStringList generate{"--state", terminalState.path(), "--machine", "1", "--password", "0",
+                               "--clear-records", "--generate", QString::number(options.slowRecords)};
+    EmulatorProcess::runOnce(generate);
+    EmulatorProcess::Options serve;
+    serve.stateFolder = terminalState.path();
+    serve.machine = 1;
+    serve.extra = {"--slow", QString::number(options.slowMs)};
+    EmulatorProcess terminal(serve);
+
+    TDataModul data;
+    Table& t = data.CihazTable;
+    addTerminalRow(t, terminal.port());
+    const TransferSettings settings = runSettings(app.path(), movement, today);
+    QuietView view;
+
+    SlowOutcome o;
+    const qint64 batches = (qint64(options.slowRecords) + 999) / 1000;
+    o.answers = 3 + batches + 1 + 1;
+    o.leastSeconds = static_cast<double>(o.answers * options.slowMs) / 1000.0;
+    std::vector<double> runs;
+    for (int repetition = 0; repetition < options.repeat; ++repetition) {
+        if (repetition > 0) {
+            cutBack(movement, 0);
+            QFile::remove(backup);
+            terminal.stop();
+            EmulatorProcess::runOnce(generate);
+            terminal.restart(serve.extra);
+            t.first();
+            t.edit();
+            t.setInteger("Port", terminal.port());
+            t.post();
+        }
+        TSBXPC control;
+        QElapsedTimer timer;
+        timer.start();
+        TransferRun(t, control, settings, view).run();
+        runs.push_back(secondsOf(timer));
+        t.first();
+        o.status = t.asString("Aciklama");
+        o.linesWritten = countLines(movement);
+        if (o.status != QString::fromUtf8(TransferStatus::kCompleted) || o.linesWritten != options.slowRecords)
+            return o;
+    }
+    o.runSeconds = median(runs);
+    return o;
+}
+
 QString megabytes(qint64 bytes)
 {
     return QString::number(static_cast<double>(bytes) / 1e6, 'f', 1) + " MB";
@@ -354,6 +444,7 @@ int main(int argc, char** argv)
 
         const Outcome empty = measure(options, 0);
         const Outcome full = measure(options, options.lines);
+        const SlowOutcome slow = measureSlow(options);
 
         std::printf("  %-44s %16s %16s\n", "movement file before the run", "empty",
                     (QString::number(options.lines) + " lines").toLocal8Bit().constData());
@@ -378,19 +469,34 @@ int main(int argc, char** argv)
         const double growth = full.runSeconds - empty.runSeconds;
         row("run's growth over the empty file", "-", secondsText(growth));
 
+        std::printf("\nslow terminal: %u records, %d ms before every answer, empty movement file\n",
+                    options.slowRecords, options.slowMs);
+        std::printf("  %-44s %16s\n", "outcome", slow.status.toLocal8Bit().constData());
+        std::printf("  %-44s %16s\n", "run, wall time (median)", secondsText(slow.runSeconds).toLocal8Bit().constData());
+        std::printf("  %-44s %16s\n", ("least the delays allow (" + QString::number(slow.answers) + " answers)")
+                                             .toLocal8Bit().constData(),
+                    secondsText(slow.leastSeconds).toLocal8Bit().constData());
+        std::printf("  %-44s %16s\n", "run / least",
+                    QString::number(slow.runSeconds / slow.leastSeconds, 'f', 2).toLocal8Bit().constData());
+
         const bool completed = empty.status == QString::fromUtf8(TransferStatus::kCompleted)
                             && full.status == QString::fromUtf8(TransferStatus::kCompleted)
                             && empty.linesWritten == options.records && full.linesWritten == options.records;
-        const bool fast = empty.runSeconds <= 3 * empty.floor();
+        const bool fast = empty.runSeconds <= 3 * empty.floor() && full.runSeconds <= 3 * full.floor();
         // Twice the read and 50 ms for the noise of two separate runs.
         const bool flat = growth <= 2 * full.streamingRead + 0.05;
         const bool small = std::max(empty.peakKiB, full.peakKiB) < 64 * 1024;
+        const bool slowDone = slow.status == QString::fromUtf8(TransferStatus::kCompleted)
+                           && slow.linesWritten == options.slowRecords;
+        const bool notSlower = slowDone && slow.runSeconds <= 1.5 * slow.leastSeconds;
         std::printf("\ntargets:\n");
         std::printf("  every record written once, run completed           %s\n", completed ? "met" : "MISSED");
-        std::printf("  run within 3x the floor                             %s\n", fast ? "met" : "MISSED");
+        std::printf("  run within 3x the floor, with either file           %s\n", fast ? "met" : "MISSED");
         std::printf("  growth with the file's size within a streaming read %s\n", flat ? "met" : "MISSED");
         std::printf("  peak memory under 64 MiB                            %s\n", small ? "met" : "MISSED");
-        return completed && fast && flat && small ? 0 : 1;
+        std::printf("  slow terminal: every record written once            %s\n", slowDone ? "met" : "MISSED");
+        std::printf("  slow terminal within 1.5x the least of its delays   %s\n", notSlower ? "met" : "MISSED");
+        return completed && fast && flat && small && slowDone && notSlower ? 0 : 1;
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }

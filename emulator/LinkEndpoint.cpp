@@ -39,8 +39,8 @@ void LinkEndpoint::receive(const QByteArray& bytes)
 
 void LinkEndpoint::handle(const Frame& frame)
 {
-    const auto bytesOf = [](const Frame& reply) {
-        const std::vector<std::uint8_t> b = encodeFrame(reply);
+    const auto bytesOf = [&frame](Op op, const Reply& reply) {
+        const std::vector<std::uint8_t> b = encodeReplyFrame(op, reply, frame.sequence);
         return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
     };
     Pending answer;
@@ -49,13 +49,12 @@ void LinkEndpoint::handle(const Frame& frame)
         if (outcome.action == TerminalService::Action::Ignore)
             return;
         if (outcome.action != TerminalService::Action::Close)
-            answer.bytes = bytesOf(replyFrame(opOf(*request), outcome.reply, frame.sequence));
+            answer.bytes = bytesOf(opOf(*request), outcome.reply);
         answer.close = outcome.action != TerminalService::Action::Reply;
     } else if (isOp(frame.kind)) {
         // A well-framed request of a known kind with a wrong content gets an
         // answer; anything else is not ours to answer.
-        answer.bytes = bytesOf(replyFrame(static_cast<Op>(frame.kind), Reply{Status::Invalid, Ack{}},
-                                          frame.sequence));
+        answer.bytes = bytesOf(static_cast<Op>(frame.kind), Reply{Status::Invalid, Ack{}});
     } else {
         return;
     }

@@ -1,8 +1,7 @@
 #include "emulator/RecordFile.h"
 
 #include "platform/Error.h"
-#include "sdk/protocol/WireReader.h"
-#include "sdk/protocol/WireWriter.h"
+#include "sdk/protocol/LogRecordBytes.h"
 
 #include <algorithm>
 
@@ -11,29 +10,7 @@ namespace tavlo::emulator {
 namespace {
 
 const QByteArray kHeader("SXLOG\0\0\1", 8);
-constexpr qint64 kRecordSize = 36;
-
-void put(protocol::WireWriter& w, const protocol::LogRecord& r)
-{
-    for (std::int32_t v : {r.user, r.verify, r.mode, r.time.year, r.time.month, r.time.day,
-                           r.time.hour, r.time.minute, r.time.second})
-        w.i32(v);
-}
-
-protocol::LogRecord get(protocol::WireReader& r)
-{
-    protocol::LogRecord rec;
-    rec.user = r.i32();
-    rec.verify = r.i32();
-    rec.mode = r.i32();
-    rec.time.year = r.i32();
-    rec.time.month = r.i32();
-    rec.time.day = r.i32();
-    rec.time.hour = r.i32();
-    rec.time.minute = r.i32();
-    rec.time.second = r.i32();
-    return rec;
-}
+constexpr qint64 kRecordSize = protocol::kLogRecordBytes;
 
 }  // namespace
 
@@ -63,14 +40,21 @@ std::vector<protocol::LogRecord> RecordFile::read(std::uint32_t first, std::uint
     if (first >= count_)
         return {};
     n = std::min(n, count_ - first);
-    file_.seek(kHeader.size() + qint64(first) * kRecordSize);
-    const QByteArray bytes = file_.read(qint64(n) * kRecordSize);
-    protocol::WireReader r(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                     static_cast<std::size_t>(bytes.size())));
-    std::vector<protocol::LogRecord> records;
-    records.reserve(n);
-    while (r.remaining() >= kRecordSize)
-        records.push_back(get(r));
+    // The file holds the records in their wire form; on this machine that is
+    // also their form in memory, so they are read straight into place.
+    std::vector<protocol::LogRecord> records(n);
+    const qint64 size = qint64(n) * kRecordSize;
+    std::uint8_t* into = reinterpret_cast<std::uint8_t*>(records.data());
+    std::vector<std::uint8_t> staging;
+    if constexpr (!protocol::detail::kRecordIsWireForm) {
+        staging.resize(static_cast<std::size_t>(size));
+        into = staging.data();
+    }
+    if (!file_.seek(kHeader.size() + qint64(first) * kRecordSize)
+        || file_.read(reinterpret_cast<char*>(into), size) != size)
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path_, file_.errorString()));
+    if constexpr (!protocol::detail::kRecordIsWireForm)
+        protocol::loadLogRecords(staging.data(), n, records.data());
     return records;
 }
 
@@ -78,10 +62,8 @@ void RecordFile::append(const std::vector<protocol::LogRecord>& records)
 {
     if (records.size() > kMaxRecords - count_)
         throw Error(QStringLiteral("The attendance log holds at most %1 records.").arg(kMaxRecords));
-    protocol::WireWriter w;
-    for (const auto& rec : records)
-        put(w, rec);
-    const std::vector<std::uint8_t> bytes = w.take();
+    std::vector<std::uint8_t> bytes(records.size() * kRecordSize);
+    protocol::storeLogRecords(records.data(), records.size(), bytes.data());
     file_.seek(kHeader.size() + qint64(count_) * kRecordSize);
     const qint64 written = file_.write(reinterpret_cast<const char*>(bytes.data()),
                                        static_cast<qint64>(bytes.size()));

@@ -85,6 +85,9 @@ TSBXPC::TSBXPC() : TSBXPC(ClassRegistry::forCurrentUser()) {}
 
 TSBXPC::TSBXPC(const ClassRegistry& registry)
 {
+    recordArgs_[0].tag = SBXPC_I4;
+    for (std::size_t i = 1; i < recordArgs_.size(); ++i)
+        recordArgs_[i].tag = SBXPC_I4_REF;
     const auto path = registry.lookup(kClassId);
     if (!path)
         throw Error(QStringLiteral("Class not registered: %1").arg(QString::fromLatin1(kClassId)));
@@ -103,8 +106,13 @@ TSBXPC::~TSBXPC()
 
 sbxpc_arg TSBXPC::invoke(qint32 dispid, qint32 kind, Call& call, const char* name) const
 {
+    return invoke(dispid, kind, call.data(), call.size(), name);
+}
+
+sbxpc_arg TSBXPC::invoke(qint32 dispid, qint32 kind, sbxpc_arg* args, int32_t count, const char* name) const
+{
     sbxpc_arg result{};
-    const int32_t status = library_->invoke(instance_, dispid, kind, call.data(), call.size(), &result);
+    const int32_t status = library_->invoke(instance_, dispid, kind, args, count, &result);
     if (status != SBXPC_OK)
         throw Error(QStringLiteral("The terminal control refused %1: %2.")
                         .arg(QString::fromLatin1(name), reason(status)));
@@ -164,10 +172,19 @@ bool TSBXPC::NextLogRecord(qint32 machine, qint32& terminalMachine, qint32& user
                            qint32& mode, qint32& year, qint32& month, qint32& day, qint32& hour,
                            qint32& minute, qint32& second)
 {
-    Call c;
-    c.i4(machine).ref(terminalMachine).ref(user).ref(verifyKind).ref(mode).ref(year).ref(month)
-        .ref(day).ref(hour).ref(minute).ref(second);
-    return truth(invoke(SBXPC_NEXT_LOG_RECORD, SBXPC_METHOD, c, __func__));
+    recordArgs_[0].v.i4 = machine;
+    recordArgs_[1].v.i4_ref = &terminalMachine;
+    recordArgs_[2].v.i4_ref = &user;
+    recordArgs_[3].v.i4_ref = &verifyKind;
+    recordArgs_[4].v.i4_ref = &mode;
+    recordArgs_[5].v.i4_ref = &year;
+    recordArgs_[6].v.i4_ref = &month;
+    recordArgs_[7].v.i4_ref = &day;
+    recordArgs_[8].v.i4_ref = &hour;
+    recordArgs_[9].v.i4_ref = &minute;
+    recordArgs_[10].v.i4_ref = &second;
+    return truth(invoke(SBXPC_NEXT_LOG_RECORD, SBXPC_METHOD, recordArgs_.data(),
+                        static_cast<int32_t>(recordArgs_.size()), __func__));
 }
 
 bool TSBXPC::GetStatusValue(qint32 machine, qint32 index, qint32& value)

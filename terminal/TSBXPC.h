@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 
 namespace tavlo {
@@ -105,9 +106,13 @@ public:
 private:
     class Call;
     sbxpc_arg invoke(qint32 dispid, qint32 kind, Call& call, const char* name) const;
+    sbxpc_arg invoke(qint32 dispid, qint32 kind, sbxpc_arg* args, int32_t count, const char* name) const;
 
     std::unique_ptr<ControlLibrary> library_;
     void* instance_ = nullptr;
+    // The arguments of NextLogRecord, kept from one call to the next: a log
+    // read makes one call per record, so only the values change.
+    std::array<sbxpc_arg, 11> recordArgs_{};
 };
 
 }  // namespace tavlo

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <strings.h>
 
 namespace {
@@ -56,6 +57,23 @@ public:
                 return false;
         }
         return true;
+    }
+    // An integer, then N - 1 references to integers; the count is checked.
+    template <std::size_t N>
+    bool integerAndReferences() const
+    {
+        return [this]<std::size_t... I>(std::index_sequence<I...>) {
+            return ((args_[0].tag == SBXPC_I4)
+                    & ... & ((args_[I + 1].tag == SBXPC_I4_REF) & (args_[I + 1].v.i4_ref != nullptr)));
+        }(std::make_index_sequence<N - 1>{});
+    }
+    // Writes values to the N references after the first argument.
+    template <std::size_t N>
+    void setReferences(const int32_t* values) const
+    {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((*args_[I + 1].v.i4_ref = values[I]), ...);
+        }(std::make_index_sequence<N>{});
     }
     int32_t i4(int i) const { return args_[i].v.i4; }
     int32_t& ref(int i) const { return *args_[i].v.i4_ref; }
@@ -140,15 +158,20 @@ int32_t invokeMethod(Control& c, int32_t dispid, const Arguments& a, sbxpc_arg* 
         });
     case SBXPC_BEGIN_LOG_READ:
         return with(1, {I4}, [&] { return sbx_begin_log_read(l, a.i4(0), c.readMark ? 1 : 0); });
-    case SBXPC_NEXT_LOG_RECORD:
-        return with(11, {I4, REF, REF, REF, REF, REF, REF, REF, REF, REF, REF}, [&] {
-            int32_t values[10] = {};
-            if (!sbx_next_log_record(l, a.i4(0), values))
-                return 0;
-            for (int i = 0; i < 10; ++i)
-                a.ref(i + 1) = values[i];
-            return 1;
-        });
+    case SBXPC_NEXT_LOG_RECORD: {
+        // A log read makes this call once per record: the check is the same,
+        // without the general path's detours.
+        if (!a.count(11))
+            return SBXPC_E_PARAMCOUNT;
+        if (!a.integerAndReferences<11>())
+            return SBXPC_E_TYPE;
+        int32_t values[10];
+        const bool got = sbx_next_log_record(l, a.i4(0), values) != 0;
+        if (got)
+            a.setReferences<10>(values);
+        answer(result, got);
+        return SBXPC_OK;
+    }
     case SBXPC_GET_STATUS_VALUE:
         return with(3, {I4, I4, REF}, [&] { return sbx_get_status(l, a.i4(0), a.i4(1), &a.ref(2)); });
     case SBXPC_SET_DEVICE_ENABLED:

@@ -9,6 +9,7 @@ std::vector<std::uint8_t> encodeFrame(const Frame& frame)
 {
     const std::size_t length = frame.payload.size() <= kMaxPayload ? frame.payload.size() : 0;
     WireWriter out;
+    out.reserve(kHeaderSize + length + kChecksumSize);
     out.u8(kMagic0);
     out.u8(kMagic1);
     out.u8(kProtocolVersion);

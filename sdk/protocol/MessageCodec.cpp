@@ -1,8 +1,9 @@
 #include "sdk/protocol/MessageCodec.h"
 
+#include "sdk/protocol/Crc32.h"
+#include "sdk/protocol/LogRecordBytes.h"
 #include "sdk/protocol/WireReader.h"
 #include "sdk/protocol/WireWriter.h"
-
 
 namespace tavlo::protocol {
 
@@ -207,16 +208,32 @@ ReplyBody emptyBodyFor(Op op)
     return Ack{};
 }
 
-std::vector<std::uint8_t> encodeReply(Op op, const Reply& reply)
+namespace {
+
+// Bytes the payload of `reply` takes at most, so that it is written without
+// growing its buffer.
+std::size_t payloadBound(const Reply& reply)
 {
-    WireWriter w;
+    if (const auto* batch = std::get_if<LogBatchReply>(&reply.body))
+        return 3 + batch->records.size() * kLogRecordBytes;
+    if (const auto* batch = std::get_if<UserBatchReply>(&reply.body))
+        return 3 + batch->entries.size() * 16;
+    return 16 + kEnrolmentWords * 4;
+}
+
+void writeReply(WireWriter& w, Op op, const Reply& reply)
+{
     w.u8(static_cast<std::uint8_t>(reply.status));
     if (reply.status != Status::Ok)
-        return w.take();
+        return;
     // A body that does not belong to `op` is a sender's mistake; it goes out
     // as the empty body of `op` rather than as something the peer cannot read.
-    const ReplyBody& body = reply.body.index() == emptyBodyFor(op).index() ? reply.body
-                                                                            : emptyBodyFor(op);
+    ReplyBody fallback;
+    const ReplyBody* body = &reply.body;
+    if (reply.body.index() != emptyBodyFor(op).index()) {
+        fallback = emptyBodyFor(op);
+        body = &fallback;
+    }
     std::visit(Overloaded{
         [&](const Ack&) {},
         [&](const HelloReply& m) {
@@ -228,14 +245,12 @@ std::vector<std::uint8_t> encodeReply(Op op, const Reply& reply)
         [&](const BeginLogReadReply& m) { w.u32(m.first); w.u32(m.count); },
         [&](const LogBatchReply& m) {
             const std::size_t n = m.records.size() <= kMaxLogBatch ? m.records.size() : 0;
+            w.reserve(3 + n * kLogRecordBytes);
             w.u16(static_cast<std::uint16_t>(n));
-            for (std::size_t i = 0; i < n; ++i) {
-                const LogRecord& rec = m.records[i];
-                w.i32(rec.user);
-                w.i32(rec.verify);
-                w.i32(rec.mode);
-                put(w, rec.time);
-            }
+            if constexpr (detail::kRecordIsWireForm)
+                w.raw(std::span(reinterpret_cast<const std::uint8_t*>(m.records.data()), n * kLogRecordBytes));
+            else
+                storeLogRecords(m.records.data(), n, w.extend(n * kLogRecordBytes));
         },
         [&](const StatusReply& m) { w.i32(m.value); },
         [&](const BeginUserReadReply& m) { w.u32(m.count); },
@@ -253,9 +268,42 @@ std::vector<std::uint8_t> encodeReply(Op op, const Reply& reply)
         [&](const EnrolmentReply& m) { w.i32(m.privilege); put(w, m.data); w.i32(m.password); },
         [&](const EnrolmentRawReply& m) { w.i32(m.privilege); w.i32(m.enabled); w.i32(m.password); },
         [&](const ClockReply& m) { put(w, m.time); w.i32(m.weekday); },
-    }, body);
+    }, *body);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeReply(Op op, const Reply& reply)
+{
+    WireWriter w;
+    writeReply(w, op, reply);
     return w.take();
 }
+
+std::vector<std::uint8_t> encodeReplyFrame(Op op, const Reply& reply, std::uint16_t sequence)
+{
+    WireWriter w;
+    w.reserve(kHeaderSize + payloadBound(reply) + kChecksumSize);
+    w.u8(kMagic0);
+    w.u8(kMagic1);
+    w.u8(kProtocolVersion);
+    w.u8(static_cast<std::uint8_t>(static_cast<std::uint8_t>(op) | kReplyFlag));
+    w.u16(sequence);
+    w.u32(0);
+    writeReply(w, op, reply);
+    std::vector<std::uint8_t> bytes = w.take();
+    // As encodeFrame: an oversized payload is cut to nothing.
+    if (bytes.size() - kHeaderSize > kMaxPayload)
+        bytes.resize(kHeaderSize);
+    const auto length = static_cast<std::uint32_t>(bytes.size() - kHeaderSize);
+    for (int i = 0; i < 4; ++i)
+        bytes[6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    const std::uint32_t crc = crc32(bytes);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return bytes;
+}
+
 
 std::optional<Reply> decodeReply(Op op, std::span<const std::uint8_t> payload)
 {
@@ -283,14 +331,11 @@ std::optional<Reply> decodeReply(Op op, std::span<const std::uint8_t> payload)
         },
         [&](BeginLogReadReply& m) { m.first = r.u32(); m.count = r.u32(); },
         [&](LogBatchReply& m) {
-            const std::size_t n = getCount(r, kMaxLogBatch, 36);
+            const std::size_t n = getCount(r, kMaxLogBatch, kLogRecordBytes);
             m.records.resize(n);
-            for (LogRecord& rec : m.records) {
-                rec.user = r.i32();
-                rec.verify = r.i32();
-                rec.mode = r.i32();
-                rec.time = getTime(r);
-            }
+            const auto bytes = r.raw(n * kLogRecordBytes);
+            if (!bytes.empty())
+                loadLogRecords(bytes.data(), n, m.records.data());
         },
         [&](StatusReply& m) { m.value = r.i32(); },
         [&](BeginUserReadReply& m) { m.count = r.u32(); },
@@ -311,6 +356,23 @@ std::optional<Reply> decodeReply(Op op, std::span<const std::uint8_t> payload)
     if (!r.complete())
         return std::nullopt;
     return reply;
+}
+
+std::optional<LogBatchAnswer> viewLogBatchReply(std::span<const std::uint8_t> payload)
+{
+    WireReader r(payload);
+    LogBatchAnswer answer;
+    const std::uint8_t status = r.u8();
+    if (status > kLastStatus)
+        return std::nullopt;
+    answer.status = static_cast<Status>(status);
+    if (answer.status == Status::Ok) {
+        const std::size_t n = getCount(r, kMaxLogBatch, kLogRecordBytes);
+        answer.records = LogBatchView(r.raw(n * kLogRecordBytes));
+    }
+    if (!r.complete())
+        return std::nullopt;
+    return answer;
 }
 
 Frame requestFrame(const Request& request, std::uint16_t sequence)

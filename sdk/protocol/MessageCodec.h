@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sdk/protocol/Frame.h"
+#include "sdk/protocol/LogBatchView.h"
 #include "sdk/protocol/Messages.h"
 
 #include <cstdint>
@@ -26,9 +27,15 @@ std::vector<std::uint8_t> encodeReply(Op op, const Reply& reply);
 // Decodes the payload of the reply to `op`. Returns nothing when it does not
 // have exactly the shape that an answer to `op` must have.
 std::optional<Reply> decodeReply(Op op, std::span<const std::uint8_t> payload);
+// The payload of the reply to NextLogBatch by the same rules, read in place:
+// the records are viewed where they lie, not copied.
+std::optional<LogBatchAnswer> viewLogBatchReply(std::span<const std::uint8_t> payload);
 
 // Whole frames, for senders.
 Frame requestFrame(const Request& request, std::uint16_t sequence);
 Frame replyFrame(Op op, const Reply& reply, std::uint16_t sequence);
+// The bytes of the reply's whole frame, as encodeFrame(replyFrame(...)) makes
+// them, with the payload written in place rather than copied.
+std::vector<std::uint8_t> encodeReplyFrame(Op op, const Reply& reply, std::uint16_t sequence);
 
 }  // namespace tavlo::protocol

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,6 +24,13 @@ public:
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void boolean(bool v) { u8(v ? 1 : 0); }
     void raw(std::span<const std::uint8_t> v) { bytes_.insert(bytes_.end(), v.begin(), v.end()); }
+    // `n` more bytes at the end, for the caller to fill.
+    std::uint8_t* extend(std::size_t n)
+    {
+        bytes_.resize(bytes_.size() + n);
+        return bytes_.data() + bytes_.size() - n;
+    }
+    void reserve(std::size_t n) { bytes_.reserve(n); }
 
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 

@@ -2,8 +2,10 @@
 
 #include "sdk/xpcdll/TerminalLink.h"
 
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <type_traits>
 
 struct sbx_link {
     tavlo::xpc::TerminalLink link;
@@ -109,9 +111,12 @@ int sbx_next_log_record(sbx_link* link, int32_t machine, int32_t values[10])
     const std::optional<LogRecord> r = link->link.nextLogRecord(machine);
     if (!r)
         return 0;
-    const int32_t all[10] = {link->link.machine(), r->user, r->verify, r->mode, r->time.year,
-                             r->time.month, r->time.day, r->time.hour, r->time.minute, r->time.second};
-    std::copy(std::begin(all), std::end(all), values);
+    // The record's nine values are, in this order, the nine after the
+    // machine number: user, verify, mode, year, month, day, hour, minute,
+    // second.
+    static_assert(sizeof(LogRecord) == 9 * sizeof(int32_t) && std::is_standard_layout_v<LogRecord>);
+    values[0] = link->link.machine();
+    std::memcpy(values + 1, &*r, sizeof(LogRecord));
     return 1;
 }
 

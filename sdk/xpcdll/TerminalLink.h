@@ -2,12 +2,14 @@
 
 #include "sdk/include/sbxpc/SbpcComm.h"
 #include "sdk/protocol/FrameReader.h"
+#include "sdk/protocol/LogBatchView.h"
 #include "sdk/protocol/Messages.h"
 
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavlo::xpc {
 
@@ -15,6 +17,13 @@ namespace tavlo::xpc {
 // wire protocol over a channel. Every exchange waits at most the configured
 // reply time; a terminal that does not answer in time, answers nonsense or
 // goes away ends the link, and the link then confirms nothing.
+//
+// A log read keeps the next batch in flight: when a batch arrives, the next
+// one is asked for before the first record of this one is handed out, so
+// that the terminal works on it while the caller works on the records. The
+// records are read out of the receive buffer where they arrived. A batch
+// asked for ahead and never handed out is not confirmed: only the records
+// that nextLogRecord handed out count.
 class TerminalLink {
 public:
     TerminalLink() = default;
@@ -56,20 +65,43 @@ public:
 
 private:
     bool open(sbc_channel* channel, std::int32_t machine, std::int32_t password);
+    // Sends a request; its sequence number, or nothing when the link ended.
+    std::optional<std::uint16_t> send(const protocol::Request& request);
+    // Waits at most the reply time for the answer to the request `op` with
+    // `sequence`, passing over answers to earlier requests. The frame lies in
+    // the receive buffer until the next wait. Nothing when the link ended.
+    std::optional<protocol::FrameView> await(protocol::Op op, std::uint16_t sequence);
     std::optional<protocol::Reply> exchange(const protocol::Request& request);
     bool linkedTo(std::int32_t machine) const { return isOpen() && machine == machine_; }
 
+    // The log read: the batch asked for ahead becomes the one handed out,
+    // and the one after it is asked for at once.
+    bool takeLogBatch();
+    // Waits for the batch asked for ahead and reads it in place.
+    std::optional<protocol::LogBatchAnswer> awaitLogBatch();
+    // Moves what the log read holds in the receive buffer, and the batch
+    // asked for ahead, out of the way of another request's answer.
+    void parkLogRead();
+    void resetLogRead();
+
     sbc_channel* channel_ = nullptr;
+    // The receive buffer: it outlives one exchange, since an answer may
+    // arrive in the same read as the end of the one before.
     std::optional<protocol::FrameReader> reader_;
     std::int32_t machine_ = 0;
     std::int32_t replyMs_ = 5000;
     std::uint16_t sequence_ = 0;
+    std::uint16_t batchSize_ = protocol::kMaxLogBatch;
 
-    // The log read in progress: records received and not yet handed out.
+    // The log read in progress.
+    enum class LogEnd { No, Complete, Cut };
     bool logReading_ = false;
-    bool logExhausted_ = false;
+    LogEnd logEnd_ = LogEnd::No;  // what the terminal's last answer said, records still to hand out
     bool logComplete_ = false;
-    std::deque<protocol::LogRecord> logBuffer_;
+    std::optional<std::uint16_t> logAhead_;  // sequence of the batch asked for and not yet taken
+    protocol::LogBatchView logBatch_;        // the batch being handed out, where it lies
+    std::size_t logNext_ = 0;                // its next record
+    std::vector<std::uint8_t> logParked_;    // records moved out of the receive buffer
     std::uint32_t logFirst_ = 0;
     std::uint32_t logHandedOut_ = 0;
 

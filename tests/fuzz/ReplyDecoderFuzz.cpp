@@ -13,6 +13,20 @@ namespace {
 void decodeAs(Op op, std::span<const std::uint8_t> payload)
 {
     const std::optional<Reply> reply = decodeReply(op, payload);
+    if (op == Op::NextLogBatch) {
+        // The driver reads log batches in place: by the same rules, to the
+        // same records.
+        const std::optional<LogBatchAnswer> view = viewLogBatchReply(payload);
+        fuzzCheck(view.has_value() == reply.has_value(), "a batch read in place is taken alike");
+        if (view && reply) {
+            fuzzCheck(view->status == reply->status, "the same status in place");
+            const auto* batch = std::get_if<LogBatchReply>(&reply->body);
+            const std::size_t n = batch ? batch->records.size() : 0;
+            fuzzCheck(view->records.size() == n, "as many records in place");
+            for (std::size_t i = 0; i < n; ++i)
+                fuzzCheck(view->records[i] == batch->records[i], "the same records in place");
+        }
+    }
     if (!reply)
         return;
     if (const auto* batch = std::get_if<LogBatchReply>(&reply->body))
@@ -22,6 +36,9 @@ void decodeAs(Op op, std::span<const std::uint8_t> payload)
     const std::vector<std::uint8_t> again = encodeReply(op, *reply);
     fuzzCheck(std::equal(again.begin(), again.end(), payload.begin(), payload.end()),
               "a decoded reply encodes to the same bytes");
+    const auto kind = static_cast<std::uint8_t>(static_cast<std::uint8_t>(op) | kReplyFlag);
+    fuzzCheck(encodeReplyFrame(op, *reply, 0x1234) == encodeFrame(Frame{kind, 0x1234, again}),
+              "a reply framed in place is the frame of its payload");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace tavlo::protocol {
@@ -56,6 +57,32 @@ TEST(Crc32, AgreesWithTheBitwiseDefinitionForEveryLengthAndSplit)
     }
 }
 
+// Inputs of 64 bytes and more take the folding path where the processor
+// has it; every length and alignment around its blocks of 16 and 64 bytes,
+// and a whole full log batch, must agree with the definition.
+TEST(Crc32, AgreesWithTheBitwiseDefinitionOverLongInputs)
+{
+    Bytes bytes;
+    std::uint32_t seed = 777;
+    for (int i = 0; i < 36'100; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes.push_back(static_cast<std::uint8_t>(seed >> 16));
+    }
+    for (std::size_t length = 60; length <= 300; ++length) {
+        for (std::size_t offset : {0u, 1u, 7u}) {
+            const Bytes piece(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+            ASSERT_EQ(crc32(piece), bitwiseCrc32(piece)) << "length " << length << " offset " << offset;
+            const std::size_t split = length / 2 + 1;
+            ASSERT_EQ(crc32(std::span(piece).subspan(split), crc32(std::span(piece).first(split))),
+                      bitwiseCrc32(piece))
+                << "length " << length << " split " << split;
+        }
+    }
+    const Bytes batch(bytes.begin(), bytes.begin() + 10 + 3 + 36'000);
+    EXPECT_EQ(crc32(batch), bitwiseCrc32(batch));
+}
+
 TEST(FrameReader, ReadsAFrameFedByteByByte)
 {
     const Bytes bytes = frameBytes(7, 0xBEEF, {1, 2, 3});
@@ -98,6 +125,84 @@ TEST(FrameReader, NeverHoldsMoreThanOneFrame)
     FrameReader reader(FrameReader::Mode::Resync);
     EXPECT_EQ(reader.feed(flood), kMaxFrameSize);
     EXPECT_EQ(reader.feed(flood), 0u);
+}
+
+// The driver receives straight into the reader's room and reads each frame
+// where it lies; the start of the next answer, read together with the end
+// of one, waits there for the next call.
+TEST(FrameReader, HandsOutFramesInPlaceAndKeepsWhatFollows)
+{
+    Bytes stream = frameBytes(0x84, 1, Bytes(36'003, 0x11));
+    const Bytes second = frameBytes(0x82, 2, {9, 8, 7});
+    stream.insert(stream.end(), second.begin(), second.end());
+    FrameReader reader(FrameReader::Mode::Strict);
+    // All of the first frame and three bytes of the second in one read.
+    const std::size_t firstRead = stream.size() - second.size() + 3;
+    std::span<std::uint8_t> room = reader.room();
+    ASSERT_GE(room.size(), firstRead);
+    std::copy(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(firstRead), room.begin());
+    reader.commit(firstRead);
+
+    FrameView view;
+    ASSERT_EQ(reader.next(view), FrameReader::Result::Frame);
+    EXPECT_EQ(view.kind, 0x84);
+    EXPECT_EQ(view.payload.size(), 36'003u);
+    EXPECT_TRUE(view.payload.data() >= room.data() && view.payload.data() < room.data() + room.size())
+        << "the payload is read where it arrived";
+    EXPECT_EQ(std::count(view.payload.begin(), view.payload.end(), 0x11), 36'003);
+    EXPECT_EQ(reader.next(view), FrameReader::Result::NeedMore);
+    EXPECT_EQ(reader.held(), 3u);
+
+    room = reader.room();
+    EXPECT_EQ(room.size(), kMaxFrameSize - 3) << "room for a whole frame after the part held";
+    std::copy(stream.begin() + static_cast<std::ptrdiff_t>(firstRead), stream.end(), room.begin());
+    reader.commit(stream.size() - firstRead);
+    ASSERT_EQ(reader.next(view), FrameReader::Result::Frame);
+    EXPECT_EQ(view.kind, 0x82);
+    EXPECT_EQ(view.sequence, 2);
+    EXPECT_EQ(Bytes(view.payload.begin(), view.payload.end()), (Bytes{9, 8, 7}));
+    EXPECT_EQ(reader.held(), 0u);
+}
+
+// Frames of every size arriving in reads of every size: the room is never
+// more than a frame's worth, always enough to go on, and the frames come
+// out whole and in order.
+TEST(FrameReader, ReceivesAStreamOfFramesThroughItsRoom)
+{
+    Bytes stream;
+    std::vector<std::size_t> sizes;
+    for (std::size_t size = 0; size <= kMaxPayload; size = size * 3 + 7) {
+        const Bytes frame = frameBytes(1, static_cast<std::uint16_t>(sizes.size()),
+                                       Bytes(size, static_cast<std::uint8_t>(size)));
+        stream.insert(stream.end(), frame.begin(), frame.end());
+        sizes.push_back(size);
+    }
+    for (const std::size_t piece : {1u, 13u, 4096u, 70'000u}) {
+        FrameReader reader(FrameReader::Mode::Strict);
+        std::size_t at = 0;
+        std::size_t frames = 0;
+        while (at < stream.size()) {
+            const std::span<std::uint8_t> room = reader.room();
+            ASSERT_GT(room.size(), 0u) << "piece " << piece;
+            ASSERT_LE(room.size() + reader.held(), kMaxFrameSize) << "piece " << piece;
+            const std::size_t n = std::min({piece, room.size(), stream.size() - at});
+            std::copy(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                      stream.begin() + static_cast<std::ptrdiff_t>(at + n), room.begin());
+            reader.commit(n);
+            at += n;
+            FrameView view;
+            while (reader.next(view) == FrameReader::Result::Frame) {
+                ASSERT_LT(frames, sizes.size());
+                EXPECT_EQ(view.sequence, frames);
+                EXPECT_EQ(view.payload.size(), sizes[frames]);
+                EXPECT_EQ(std::count(view.payload.begin(), view.payload.end(),
+                                     static_cast<std::uint8_t>(sizes[frames])),
+                          static_cast<std::ptrdiff_t>(sizes[frames]));
+                ++frames;
+            }
+        }
+        EXPECT_EQ(frames, sizes.size()) << "piece " << piece;
+    }
 }
 
 struct DamageCase {

@@ -89,6 +89,12 @@ TEST_P(ReplyRoundTrip, DecodesToWhatWasEncoded)
     EXPECT_EQ(*decoded, GetParam().reply);
 }
 
+TEST_P(ReplyRoundTrip, IsFramedInPlaceAsAWholeFrameWouldBe)
+{
+    EXPECT_EQ(encodeReplyFrame(GetParam().op, GetParam().reply, 0xA55A),
+              encodeFrame(replyFrame(GetParam().op, GetParam().reply, 0xA55A)));
+}
+
 TEST_P(ReplyRoundTrip, RefusesATrailingByte)
 {
     Bytes payload = encodeReply(GetParam().op, GetParam().reply);
@@ -141,13 +147,6 @@ TEST(MessageCodec, AFullLogBatchFitsInOneFrame)
     EXPECT_EQ(encodeFrame(frame).size(), kHeaderSize + frame.payload.size() + kChecksumSize);
 }
 
-struct BadPayloadCase {
-    const char* name;
-    Op op;
-    Bytes payload;
-    friend void PrintTo(const BadPayloadCase& c, std::ostream* os) { *os << c.name; }
-};
-
 Bytes countedPayload(std::uint16_t count, std::size_t itemBytes)
 {
     WireWriter w;
@@ -156,6 +155,61 @@ Bytes countedPayload(std::uint16_t count, std::size_t itemBytes)
     w.raw(Bytes(itemBytes, 0));
     return w.take();
 }
+
+struct LogBatchCase {
+    const char* name;
+    Bytes payload;
+    bool taken;
+    friend void PrintTo(const LogBatchCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LogBatchInPlace : public testing::TestWithParam<LogBatchCase> {};
+
+// The driver reads log batches where they arrived; it must take and refuse
+// exactly what the general decoder does, and see the same records.
+TEST_P(LogBatchInPlace, AgreesWithTheDecoder)
+{
+    const std::optional<LogBatchAnswer> view = viewLogBatchReply(GetParam().payload);
+    const std::optional<Reply> reply = decodeReply(Op::NextLogBatch, GetParam().payload);
+    ASSERT_EQ(view.has_value(), GetParam().taken);
+    ASSERT_EQ(reply.has_value(), GetParam().taken);
+    if (!view)
+        return;
+    EXPECT_EQ(view->status, reply->status);
+    const auto* batch = std::get_if<LogBatchReply>(&reply->body);
+    const std::vector<LogRecord> expected = batch ? batch->records : std::vector<LogRecord>{};
+    std::vector<LogRecord> seen;
+    for (std::size_t i = 0; i < view->records.size(); ++i)
+        seen.push_back(view->records[i]);
+    EXPECT_EQ(seen, expected);
+    // The records are viewed inside the payload, not copied out of it.
+    if (!seen.empty()) {
+        EXPECT_EQ(view->records.bytes().data(), GetParam().payload.data() + 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogBatchInPlace,
+    testing::Values(
+        LogBatchCase{"Full", encodeReply(Op::NextLogBatch, {Status::Ok, LogBatchReply{manyRecords(kMaxLogBatch)}}),
+                     true},
+        LogBatchCase{"One", encodeReply(Op::NextLogBatch, {Status::Ok, LogBatchReply{manyRecords(1)}}), true},
+        LogBatchCase{"Empty", encodeReply(Op::NextLogBatch, {Status::Ok, LogBatchReply{}}), true},
+        LogBatchCase{"Refused", {static_cast<std::uint8_t>(Status::Invalid)}, true},
+        LogBatchCase{"RefusalWithABody", {static_cast<std::uint8_t>(Status::Invalid), 0, 0}, false},
+        LogBatchCase{"UnknownStatus", {9, 0, 0}, false},
+        LogBatchCase{"NoCount", {0}, false},
+        LogBatchCase{"CountAboveItsBound", countedPayload(kMaxLogBatch + 1, (kMaxLogBatch + 1) * 36), false},
+        LogBatchCase{"CountAboveThePayload", countedPayload(500, 36), false},
+        LogBatchCase{"HalfARecordMore", countedPayload(2, 2 * 36 + 18), false}),
+    tavlo::test::CaseName{});
+
+struct BadPayloadCase {
+    const char* name;
+    Op op;
+    Bytes payload;
+    friend void PrintTo(const BadPayloadCase& c, std::ostream* os) { *os << c.name; }
+};
 
 class BadReply : public testing::TestWithParam<BadPayloadCase> {};
 
