@@ -63,7 +63,9 @@ public:
     {
         ASSERT_NE(button, nullptr);
         arm();
+        clicking_ = true;
         button->click();
+        clicking_ = false;
         // A window that never came: the steps left say which.
         QCoreApplication::processEvents();
     }
@@ -81,11 +83,18 @@ private:
 
     void poll()
     {
-        if (steps_.empty())
-            return;
         auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible() || window->objectName() != steps_.front().window) {
-            if (++polls_ < 100000)
+        // A window whose step runs still (its event loop runs during a
+        // copy) is in hand.
+        const bool up = window && window->isVisible() && !inHand_.contains(window);
+        if (up && (steps_.empty() || window->objectName() != steps_.front().window)) {
+            // A window the script does not expect would hold the test.
+            ADD_FAILURE() << "unexpected window " << window->objectName().toStdString();
+            window->done(QDialog::Rejected);
+            return;
+        }
+        if (!up) {
+            if ((clicking_ || !steps_.empty()) && ++polls_ < 100000)
                 arm();
             return;
         }
@@ -93,11 +102,22 @@ private:
         steps_.pop_front();
         shown << window->objectName();
         arm();
+        inHand_.append(window);
         next.step(*window);
+        inHand_.removeAll(window);
+        // Every step ends its window; one left open would hold the test.
+        QTimer::singleShot(0, window, [window] {
+            if (!window->isVisible())
+                return;
+            ADD_FAILURE() << window->objectName().toStdString() << " stayed open";
+            window->done(QDialog::Rejected);
+        });
     }
 
     std::deque<Pending> steps_;
     int polls_ = 0;
+    bool clicking_ = false;
+    QList<QDialog*> inHand_;
 };
 
 template <typename T>
