@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes a screenshot of each page of the main window and of the terminal
-# dialog under Xvfb into docs/.
+# Takes a screenshot of each page of the main window, of the terminal dialog
+# and of the three personnel windows under Xvfb into docs/.
 # Needs the program built and installed into run/ (./run.sh does that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +45,37 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   sleep 0.5
   import -window "$dialog" docs/screenshot-terminal-dialog.png
   xdotool key --window "$dialog" Escape
+  sleep 0.5
+
+  # The personnel windows: "Personel Kayıtları" on the "Ayarlar" page, then
+  # "Cihazdan Al": the chooser on terminal 1, its users, and the register
+  # after "Seçilenleri Bilgisayara Kopyala".
+  wait_for() {  # window caption -> its window id
+    local found=""
+    for _ in $(seq 25); do
+      found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$found" ] && break
+      sleep 0.2
+    done
+    echo "$found"
+  }
+  xdotool mousemove --window "$win" 385 22 click 1
+  sleep 0.5
+  xdotool mousemove --window "$win" 385 391 click 1
+  register=$(wait_for "Personel Kayıtları")
+  sleep 0.5
+  xdotool mousemove --window "$register" 150 355 click 1
+  chooser=$(wait_for "Cihaz Seçimi")
+  sleep 0.5
+  import -window "$chooser" docs/screenshot-terminal-chooser.png
+  xdotool key --window "$chooser" Return
+  users=$(wait_for "Cihazdaki Personeller")
+  sleep 0.5
+  import -window "$users" docs/screenshot-users-on-terminal.png
+  xdotool mousemove --window "$users" 110 472 click 1
+  sleep 1
+  import -window "$register" docs/screenshot-personnel.png
+  xdotool key --window "$register" Escape
   kill $pid
 ' _ "$app"
-ls -l docs/screenshot-page*.png docs/screenshot-terminal-dialog.png
+ls -l docs/screenshot-page*.png docs/screenshot-terminal-dialog.png docs/screenshot-terminal-chooser.png \
+  docs/screenshot-users-on-terminal.png docs/screenshot-personnel.png
