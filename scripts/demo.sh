@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo of an application folder: two emulated terminals with a few
-# thousand attendance records and a handful of users each, and a terminal
-# list that points at them and at a third terminal that nothing answers.
+# thousand attendance records and a dozen users with fingerprint enrolments
+# each, and a terminal list that points at them and at a third terminal that
+# nothing answers.
 #
 #   scripts/demo.sh prepare DIR   seed DIR (data already there is kept)
 #   scripts/demo.sh serve DIR     start the two emulators in the background;
@@ -35,14 +36,26 @@ records_of() {  # terminal number -> TAB-separated attendance records
   }'
 }
 
-users_of() {  # terminal number -> TAB-separated users with one enrolment each
+users_of() {  # terminal number -> TAB-separated users, one line per enrolment
+  # Of the 12 users of a terminal, users 1, 4, 7 and 10 have fingers under
+  # enrolment numbers 0, 1 and 6, users 2, 5, 8 and 11 under 0 and 1, the
+  # others under 0 only: 24 enrolments. User 1 is an admin, 2 a full admin,
+  # 3 an enroller; every even user has a password.
   awk -v terminal="$1" 'BEGIN {
     OFS = "\t"
     print "user", "enrolment", "privilege", "enabled", "password", "data"
     for (u = 1; u <= 12; u++) {
-      data = ""
-      for (k = 0; k < 354; k++) data = data (k ? "," : "") ((terminal * 7919 + u * 104729 + k * 31) % 65536 - 32768)
-      print terminal * 1000 + u, 0, (u == 1 ? 3 : 0), 1, 0, data
+      privilege = (u == 1 ? 3 : u == 2 ? 1 : u == 3 ? 2 : 0)
+      password = (u % 2 == 0 ? terminal * 1000 + u * 11 : 0)
+      fingers = (u % 3 == 1 ? "0 1 6" : u % 3 == 2 ? "0 1" : "0")
+      n = split(fingers, enrolments, " ")
+      for (f = 1; f <= n; f++) {
+        e = enrolments[f]
+        data = ""
+        for (k = 0; k < 354; k++)
+          data = data (k ? "," : "") ((terminal * 7919 + u * 104729 + e * 3571 + k * 31) % 65536 - 32768)
+        print terminal * 1000 + u, e, privilege, (u == 12 ? 0 : 1), password, data
+      }
     }
   }'
 }

@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "diag/ui/MusveddeForm.h"
+#include "personnel/ui/PersonelForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FileName.h"
@@ -64,14 +65,6 @@ QLabel.LabelStil { background-color: #f2f2f2; padding: 2px 4px; }
 QLineEdit { font: 11px "Tahoma"; border: 1px solid #7f9db9; padding: 2px; background: white; }
 QLineEdit:focus { border: 2px solid red; }
 )";
-
-// Buttons of features that are not in this build yet stay visible but
-// disabled, so none of them pretends to work.
-void awaitFeature(QPushButton* button)
-{
-    button->setEnabled(false);
-    button->setToolTip(QStringLiteral("Bu işlev bu sürümde henüz yok."));
-}
 
 void useLabelStyle(QWidget* widget)
 {
@@ -290,7 +283,6 @@ void TAnaForm::buildSettingsPage()
 
     PersonelKayitButon =
         makeButton("PersonelKayitButon", QStringLiteral("Personel Kayıtları"), AyarTab);
-    awaitFeature(PersonelKayitButon);
 
     auto* layout = new QVBoxLayout(AyarTab);
     layout->addWidget(cxLabel5);
@@ -372,6 +364,8 @@ void TAnaForm::connectHandlers()
             [this] { terminalFeature([this] { YedekSilButonClick(); }); });
     connect(YetkiliSilButon, &QPushButton::clicked, this,
             [this] { terminalFeature([this] { YetkiliSilButonClick(); }); });
+    connect(PersonelKayitButon, &QPushButton::clicked, this,
+            [this] { terminalFeature([this] { PersonelKayitButonClick(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { terminalFeature([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { terminalFeature([this] { Button2Click(); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { terminalFeature([this] { Button3Click(); }); });
@@ -416,6 +410,13 @@ void TAnaForm::YedekSilButonClick()
 void TAnaForm::YetkiliSilButonClick()
 {
     AdminRightsRemoval::run(*CC_, data_.CihazTable);
+}
+
+void TAnaForm::PersonelKayitButonClick()
+{
+    if (!personelForm_)
+        throw Error(QStringLiteral("Personel Kayıtları penceresi yok."));
+    personelForm_->exec();
 }
 
 void TAnaForm::Button1Click()

@@ -67,6 +67,7 @@ public:
     void ZamanAyarButonClick();
     void YedekSilButonClick();
     void YetkiliSilButonClick();
+    void PersonelKayitButonClick();
     // The hidden developer buttons (shown with TAVLO_DEVELOPER=1).
     void Button1Click();
     void Button2Click();

@@ -119,6 +119,12 @@ void DataGrid::finishEditing()
     }
 }
 
+void DataGrid::cancelEditing()
+{
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 int DataGrid::firstVisibleColumn() const
 {
     const int columns = proxy_ ? proxy_->columnCount() : 0;

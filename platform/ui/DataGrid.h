@@ -45,6 +45,8 @@ public:
     // Writes and closes an open cell editor, so that its text reaches the
     // table before a save.
     void finishEditing();
+    // Closes an open cell editor without writing its text.
+    void cancelEditing();
 
 signals:
     void checkToggled(int row, const QString& field);
