@@ -5,7 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --screenshots
-command -v xdotool >/dev/null || { apt-get install -y -qq xdotool >/dev/null; }
 
 app=$(mktemp -d)
 cp -r run/. "$app/"

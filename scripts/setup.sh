@@ -13,7 +13,7 @@ packages=(
 )
 # Screenshots of the windows for the documentation need an X server.
 if [[ "${1:-}" == "--screenshots" ]]; then
-  packages+=(x11-apps imagemagick xauth fonts-dejavu-core)
+  packages+=(x11-apps imagemagick xauth fonts-dejavu-core xdotool)
 fi
 
 missing=()
