@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "terminal/LinkSession.h"
 #include "terminal/TSBXPC.h"
+#include "terminal/UserListWalk.h"
 
 #include <set>
 
@@ -35,17 +36,10 @@ void AdminRightsRemoval::run(TSBXPC& control, const Table& terminals)
     std::set<qint32> refused;  // user numbers
     {
         const KeypadLock locked(link);
-        control.BeginUserRead(machine);
-        qint32 user = 0;
-        qint32 enrolmentMachine = machine;
-        qint32 enrolment = 0;
-        qint32 privilege = 0;
-        qint32 enabled = 0;
-        while (control.NextUserRecord(machine, user, enrolmentMachine, enrolment, privilege, enabled)) {
-            if (!control.SetUserPrivilege(machine, user, enrolmentMachine, enrolment, kUserPrivilege))
-                refused.insert(user);
-            enrolmentMachine = machine;
-        }
+        walkUserList(control, machine, [&](const UserListEntry& e) {
+            if (!control.SetUserPrivilege(machine, e.user, e.enrolmentMachine, e.enrolment, kUserPrivilege))
+                refused.insert(e.user);
+        });
     }
     link.close();
     if (!refused.empty())

@@ -11,6 +11,7 @@
 // the files go to a temporary folder in DIR (the system's temporary folder).
 
 #include "bench/Floor.h"
+#include "bench/Machine.h"
 #include "emulator/TerminalState.h"
 #include "personnel/CopyProgress.h"
 #include "personnel/EnrolmentFile.h"
@@ -513,10 +514,6 @@ QStringList filesOf(const ProgramContext& context, const std::vector<Enrolment>&
     return paths;
 }
 
-QString secondsText(double s)
-{
-    return QString::number(s, 'f', 3) + " s";
-}
 
 QString microsText(double s, int per)
 {
@@ -529,15 +526,6 @@ void row(const char* label, const QString& a, const QString& b = {}, const QStri
                 c.toUtf8().constData());
 }
 
-QString cpuName()
-{
-    QFile info("/proc/cpuinfo");
-    if (info.open(QIODevice::ReadOnly | QIODevice::Text))
-        for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine())
-            if (line.startsWith("model name"))
-                return QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
-    return "unknown CPU";
-}
 
 }  // namespace
 }  // namespace tavlo::bench
@@ -549,9 +537,7 @@ int main(int argc, char** argv)
     const Options options = parse(argc, argv);
 
     // The driver files and the emulator are built beside this program.
-    if (qEnvironmentVariableIsEmpty("TAVLO_BIN_DIR"))
-        qputenv("TAVLO_BIN_DIR", QFile::encodeName(QString::fromStdString(
-                                     std::filesystem::read_symlink("/proc/self/exe").parent_path().string())));
+    useProgramsBesideThisOne();
     try {
         UserFolders user;
         user.registerControl();

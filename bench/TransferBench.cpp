@@ -11,6 +11,7 @@
 // each answer, beside the least those waits allow.
 
 #include "bench/Floor.h"
+#include "bench/Machine.h"
 #include "bench/PeakMemory.h"
 #include "store/DataModul.h"
 #include "terminal/TSBXPC.h"
@@ -403,20 +404,7 @@ void row(const char* label, const QString& a, const QString& b)
     std::printf("  %-44s %16s %16s\n", label, a.toLocal8Bit().constData(), b.toLocal8Bit().constData());
 }
 
-QString secondsText(double s)
-{
-    return QString::number(s, 'f', 3) + " s";
-}
 
-QString cpuName()
-{
-    QFile info("/proc/cpuinfo");
-    if (info.open(QIODevice::ReadOnly | QIODevice::Text))
-        for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine())
-            if (line.startsWith("model name"))
-                return QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
-    return "unknown CPU";
-}
 
 }  // namespace
 }  // namespace tavlo::bench
@@ -428,9 +416,7 @@ int main(int argc, char** argv)
     const Options options = parse(argc, argv);
 
     // The driver files and the emulator are built beside this program.
-    if (qEnvironmentVariableIsEmpty("TAVLO_BIN_DIR"))
-        qputenv("TAVLO_BIN_DIR", QFile::encodeName(QString::fromStdString(
-                                     std::filesystem::read_symlink("/proc/self/exe").parent_path().string())));
+    useProgramsBesideThisOne();
     try {
         UserFolders user;
         user.registerControl();

@@ -8,6 +8,7 @@
 #include "store/ProgramContext.h"
 #include "terminal/LinkSession.h"
 #include "terminal/TSBXPC.h"
+#include "terminal/UserListWalk.h"
 
 #include <unordered_map>
 
@@ -70,25 +71,17 @@ void UserFetch::listUsers(const LinkSession& link, Table& buffer)
     buffer.open();
     const Table::DisabledControls quiet(buffer);
 
-    TSBXPC& control = link.control();
-    const qint32 machine = link.machine();
     const KeypadLock locked(link);
-    control.BeginUserRead(machine);
-    qint32 user = 0;
-    qint32 enrolmentMachine = machine;
-    qint32 enrolment = 0;
-    qint32 privilege = 0;
-    qint32 enabled = 0;
-    while (control.NextUserRecord(machine, user, enrolmentMachine, enrolment, privilege, enabled)) {
+    walkUserList(link.control(), link.machine(), [&buffer](const UserListEntry& e) {
         buffer.append();
-        buffer.set(Tampon::PersonelNo, user);
+        buffer.set(Tampon::PersonelNo, e.user);
         buffer.set(Tampon::KartNo, 0);
-        buffer.set(Tampon::Yetki, privilege);
-        buffer.set(Tampon::IzinDurum, enabled);
-        buffer.set(Tampon::BackupInt, enrolment);
+        buffer.set(Tampon::Yetki, e.privilege);
+        buffer.set(Tampon::IzinDurum, e.enabled);
+        buffer.set(Tampon::BackupInt, e.enrolment);
         buffer.set(Tampon::Secim, 1);
         buffer.post();
-    }
+    });
     buffer.first();
 }
 

@@ -109,6 +109,20 @@ std::vector<qint32> PersonnelRig::fileData(qint32 user, qint32 enrolment) const
     return values;
 }
 
+void PrintTo(const Held& h, std::ostream* os)
+{
+    *os << h.user << "-" << h.enrolment << " p" << h.privilege << " s" << h.password << " d" << h.data[0];
+}
+
+std::vector<Held> heldBy(const emulator::TerminalState& state)
+{
+    std::vector<Held> held;
+    for (const auto& [key, e] : state.enrolments().entries())
+        held.push_back({key.first, key.second, e.privilege, e.password,
+                        std::vector<qint32>(e.data.begin(), e.data.end())});
+    return held;
+}
+
 std::vector<qint32> enrolmentOf(std::initializer_list<qint32> first)
 {
     std::vector<qint32> data(first);

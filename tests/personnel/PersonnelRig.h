@@ -39,6 +39,17 @@ public:
     ProgramContext context;
 };
 
+// What a terminal holds of one enrolment, but its enabled state.
+struct Held {
+    qint32 user, enrolment, privilege, password;
+    std::vector<qint32> data;
+    friend bool operator==(const Held&, const Held&) = default;
+    friend void PrintTo(const Held& h, std::ostream* os);
+};
+
+// Every enrolment the terminal of `state` holds, in its order.
+std::vector<Held> heldBy(const emulator::TerminalState& state);
+
 // The terminal's enrolment data as an emulator import line gives it: the
 // first values given, the rest 0.
 std::vector<qint32> enrolmentOf(std::initializer_list<qint32> first);

@@ -152,25 +152,6 @@ void tick(DataGrid& grid, int row, bool ticked)
 
 using emulator::EnrolmentTable;
 
-struct Held {
-    qint32 user, enrolment, privilege, password;
-    std::vector<qint32> data;
-    friend bool operator==(const Held&, const Held&) = default;
-    friend void PrintTo(const Held& h, std::ostream* os)
-    {
-        *os << h.user << "-" << h.enrolment << " p" << h.privilege << " s" << h.password << " d"
-            << h.data[0];
-    }
-};
-
-std::vector<Held> heldBy(const emulator::TerminalState& state)
-{
-    std::vector<Held> held;
-    for (const auto& [key, e] : state.enrolments().entries())
-        held.push_back({key.first, key.second, e.privilege, e.password,
-                        std::vector<qint32>(e.data.begin(), e.data.end())});
-    return held;
-}
 
 // The personnel register with its chooser and users window, as the
 // start-up hands them over, on a terminal list whose current row is the
