@@ -89,6 +89,22 @@ public:
     std::exit(1);
 }
 
+// The emulator's arguments that make its log `records` new records.
+QStringList generateArguments(const QString& state, quint32 records)
+{
+    return {"--state", state, "--machine", "1", "--password", "0", "--clear-records", "--generate",
+            QString::number(records)};
+}
+
+// The emulator serving the terminal of that state folder as machine 1.
+EmulatorProcess::Options serveOptions(const QString& state)
+{
+    EmulatorProcess::Options serve;
+    serve.stateFolder = state;
+    serve.machine = 1;
+    return serve;
+}
+
 Options parse(int argc, char** argv)
 {
     Options o;
@@ -255,12 +271,9 @@ Outcome measure(const Options& options, qint64 existingLines)
     const QString backup = app.filePath("Backup/2024-03-05.txt");
     writeExistingFile(movement, existingLines);
 
-    const QStringList generate{"--state", terminalState.path(), "--machine", "1", "--password", "0",
-                               "--clear-records", "--generate", QString::number(options.records)};
+    const QStringList generate = generateArguments(terminalState.path(), options.records);
     EmulatorProcess::runOnce(generate);
-    EmulatorProcess::Options serve;
-    serve.stateFolder = terminalState.path();
-    serve.machine = 1;
+    EmulatorProcess::Options serve = serveOptions(terminalState.path());
     EmulatorProcess terminal(serve);
 
     TDataModul data;
@@ -347,12 +360,9 @@ SlowOutcome measureSlow(const Options& options)
     const QDate today(2024, 3, 5);
     const QString backup = app.filePath("Backup/2024-03-05.txt");
     writeExistingFile(movement, 0);
-    const QStringList generate{"--state", terminalState.path(), "--machine", "1", "--password", "0",
-                               "--clear-records", "--generate", QString::number(options.slowRecords)};
+    const QStringList generate = generateArguments(terminalState.path(), options.slowRecords);
     EmulatorProcess::runOnce(generate);
-    EmulatorProcess::Options serve;
-    serve.stateFolder = terminalState.path();
-    serve.machine = 1;
+    EmulatorProcess::Options serve = serveOptions(terminalState.path());
     serve.extra = {"--slow", QString::number(options.slowMs)};
     EmulatorProcess terminal(serve);
 

@@ -28,24 +28,6 @@ QByteArray records(int n)
     return text;
 }
 
-std::vector<qint32> readUsers(TSBXPC& cc, int limit)
-{
-    std::vector<qint32> users;
-    qint32 v[10];
-    while (static_cast<int>(users.size()) < limit
-           && cc.NextLogRecord(1, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]))
-        users.push_back(v[1]);
-    return users;
-}
-
-std::vector<qint32> range(qint32 first, qint32 last)
-{
-    std::vector<qint32> r;
-    for (qint32 i = first; i <= last; ++i)
-        r.push_back(i);
-    return r;
-}
-
 // Sizes in batches of the transport, so that the same case falls at the
 // same point of a TCP and a serial read.
 struct InFlightCase {

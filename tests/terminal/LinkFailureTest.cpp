@@ -22,25 +22,6 @@ QByteArray tenRecords()
     return text;
 }
 
-// Reads up to `limit` records; returns their user numbers.
-std::vector<qint32> readUsers(TSBXPC& cc, int limit = 1000)
-{
-    std::vector<qint32> users;
-    qint32 v[10];
-    while (static_cast<int>(users.size()) < limit
-           && cc.NextLogRecord(1, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]))
-        users.push_back(v[1]);
-    return users;
-}
-
-std::vector<qint32> range(qint32 first, qint32 last)
-{
-    std::vector<qint32> r;
-    for (qint32 i = first; i <= last; ++i)
-        r.push_back(i);
-    return r;
-}
-
 // A loopback socket that listens and never answers: the kernel completes the
 // connections, nobody reads them. With `backlog` 0 and the queue filled, the
 // port takes no further connection at all, as an address that never answers.

@@ -8,6 +8,7 @@
 #include "tests/support/UserFolders.h"
 
 #include <memory>
+#include <vector>
 #include <ostream>
 
 namespace tavlo::test {
@@ -40,5 +41,11 @@ public:
     TempFolder folder;
     std::unique_ptr<EmulatorProcess> emulator;
 };
+
+// Reads up to `limit` records of the log read begun on `control` (machine
+// 1); returns their user numbers.
+std::vector<qint32> readUsers(TSBXPC& control, int limit = 1000);
+// The numbers from `first` to `last`.
+std::vector<qint32> range(qint32 first, qint32 last);
 
 }  // namespace tavlo::test
